@@ -1,0 +1,91 @@
+# A tagging run's colours and tags, a comment and a merged area are written to a
+# workbook folder and come back from it as they were: the second print of each equals
+# the first.
+new
+cell A1 a
+cell A2 "b, c"
+cell A3 a
+cell A4 d
+cell A5 c
+select A1:A5
+set MainUserForm.CheckBox1.Value True
+set MainUserForm.CheckBox3.Value True
+set MainUserForm.CheckBox4.Value True
+set CompDupUserForm.LocatorLabel.Value True
+set CompDupUserForm.ColorLeftEnable.Value True
+answer compare UseNew
+call GetSubtractSortCnt
+comment D1 "checked by hand" visible
+merge D3:E4
+print formats A1:B5
+print comments
+print merges
+save ${1}/out
+load ${1}/out
+print cells A1:B5
+print formats A1:B5
+print comments
+print merges
+#### expected output
+A1	interior=&H80FFFF pattern=solid
+B1	interior=&H80FFFF pattern=solid valign=top
+A2	interior=&H80FFFF pattern=solid
+B2	interior=&H80FFFF pattern=solid valign=top
+A3	interior=&H80FFFF pattern=solid
+B3	interior=&H80FFFF pattern=solid valign=top
+B4	valign=top
+A5	interior=&H80FFFF pattern=solid
+B5	interior=&H80FFFF pattern=solid valign=top
+D1	visible	checked by hand
+$D$3:$E$4
+a	a
+b, c	c
+a	a
+d	
+c	c
+A1	interior=&H80FFFF pattern=solid
+B1	interior=&H80FFFF pattern=solid valign=top
+A2	interior=&H80FFFF pattern=solid
+B2	interior=&H80FFFF pattern=solid valign=top
+A3	interior=&H80FFFF pattern=solid
+B3	interior=&H80FFFF pattern=solid valign=top
+B4	valign=top
+A5	interior=&H80FFFF pattern=solid
+B5	interior=&H80FFFF pattern=solid valign=top
+D1	visible	checked by hand
+$D$3:$E$4
+#### expected errors
+quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
+  "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
+
+  A single area has been selected. A Duplicates Summary will be placed in the clipboard and in Quillary's active window if you choose "OK" (regardless of your settings for Tagging and/or Highlighting Duplicates).
+
+  When only one column has been selected, you can have TAGS placed to the right without needing to join all Items on the same row.
+
+  When you make a single selection including multiple columns, you will only be able to have TAGS placed to the right if "Compare Each Row as a Single Item" is chosen.
+
+  To compare each whole row against all other whole rows within the selection, turn on the "Compare Each Row as a Single Item" option.
+
+  If TAGS are enabled, then any duplicate Item found will be copied into the column to the right to become the TAG.
+
+  When multiple different areas are selected, this process will be similar to merely selecting the basic "Sort/Duplicates" option. The difference is that the "Sort/Duplicates" option places a Duplicates Summary inside a Comment Tag, whereas "Dups:Tag & Rprt" places a Duplicates Summary inside Quillary's Active Window and it will be immediately ready in the clipboard for pasting. And you have the option of placing Tags to the right when your Selection is a single Area. For multiple Selection Areas, placing Text Tags is not practical.
+
+  » TO LIST UNIQUE ITEMS ONLY ONCE (REMOVING DUPLICATES):
+  Use the following method to create a sorted list of all unique Items listed only once.
+
+  Select the same area two times (hold the Ctrl key to make the second selection over the first selection). Turn on the "Dups:Tag & Rprt" option and click Quillary's "Get/Try". To compare each whole row against all other whole rows within the selection, turn on the "Compare Each Row as a Single Item" option. Every Item selected will be listed only once in the Duplicates Report (and the duplicates count will be doubled). Paste the Report to the worksheet. Read "Compare Each Row as a Single Item:" under NOTES below.
+  _______________________
+  NOTES:
+  To Compare two selections for Uniques Items (not Duplicates), choose "COMPARE 2/Uniques" from Quillary's dropdown Action menu (can be used to quickly remove blank rows).
+
+  » PASTING THE DUPLICATES SUMMARY REPORT:
+  Because a Duplicates Summary Report can be pasted after completion, the option to generate an additional Summary Report sheet is not available.
+  Because Excel's Edit>Paste can incorrectly paste Items as number values or as formulas, and it can overwrite existing content without warning, it is recommended that you use Quillary's "Paste Safe To Cursor" to correctly paste the Duplicates Summary Report into THREE COLUMNS. Exisiting content will not be overwritten.
+
+  » "Compare Each Row as a Single Item":
+  If you select this option, then when you use Excel's Edit>Paste to put the Duplicates Summary into a worksheet, the Summary will use AS MANY COLUMNS AS THE ORIGINAL content. Be sure not to overwrite existing content. No other warning will be given (Excel's Undo will revert the paste). However, the recommended method for pasting the Duplicates Report to the worksheet is to use Quillary's "Paste Safe To Cursor" Action. Initially, it will paste into only three columns. But then turn off Quillary's Sort option, select the column of Items in the report (not their counts) and click Quillary's "Get/Try" to bring them into Quillary's active window. Click Quillary's "Cell^Col" label to change to columnar, and then use Quillary's "Paste Safe To Cursor" to safely paste correct text into the worksheet using AS MANY COLUMNS AS THE ORIGINAL selection.
+
+  Quillary sets the "TAB" delimiter in the TextToColumns dialog box when this option is chosen.
+quillary: answered UseNew (queued)
+quillary: the Query form is shown
+quillary: the active cell is $A$1
