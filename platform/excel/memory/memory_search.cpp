@@ -19,6 +19,7 @@
 #include "platform/excel/memory/internal/objects.h"
 #include "platform/excel/memory/internal/text_interner.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/phases.h"
 #include "platform/runtime/text_order.h"
 
@@ -347,40 +348,11 @@ struct Buffers {
 
 // A sort this long shares its work out among a few threads.
 constexpr std::size_t kThreadedRows = std::size_t{1} << 16;
-constexpr std::size_t kMostThreads = 4;
 
 // The threads a sort of `n` rows shares its work among.
-std::size_t SortThreads(std::size_t n) {
-  if (n < kThreadedRows) return 1;
-  return std::max<std::size_t>(1, std::min<std::size_t>(kMostThreads, std::thread::hardware_concurrency()));
-}
+std::size_t SortThreads(std::size_t n) { return n < kThreadedRows ? 1 : parallel::Threads(n, 1); }
 
-// Runs work(0) ... work(parts - 1), each on a thread of its own (work(0) on this one); a
-// part whose thread cannot be had runs here. The first failure is thrown once all end.
-template <class Work>
-void InParallel(std::size_t parts, Work&& work) {
-  std::mutex failed;
-  std::exception_ptr failure;
-  const auto run = [&](std::size_t part) {
-    try {
-      work(part);
-    } catch (...) {
-      const std::lock_guard<std::mutex> lock(failed);
-      if (!failure) failure = std::current_exception();
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t part = 1; part < parts; ++part) {
-    try {
-      helpers.emplace_back(run, part);
-    } catch (const std::system_error&) {
-      run(part);
-    }
-  }
-  run(0);
-  for (std::thread& t : helpers) t.join();
-  if (failure) std::rethrow_exception(failure);
-}
+using parallel::InParallel;
 
 // Sorts `v` by `less` and visits its elements in that order: a long one is sorted in
 // pieces side by side, which the visit then merges (elements that neither orders before
@@ -743,8 +715,7 @@ void PermuteColumns(const std::vector<Column*>& columns, long row1, std::span<co
   };
   std::vector<std::thread> helpers;
   if (order.size() >= kThreadedRows) {
-    const std::size_t wanted =
-        std::min({columns.size(), kMostThreads, std::size_t{std::thread::hardware_concurrency()}});
+    const std::size_t wanted = std::min(columns.size(), parallel::Threads(order.size(), 1));
     for (std::size_t t = 1; t < wanted; ++t) {
       try {
         helpers.emplace_back(work);

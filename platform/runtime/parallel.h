@@ -1,0 +1,174 @@
+// Work shared out among a few threads where the result cannot depend on how it was
+// shared: every caller's pieces are independent of one another, and whatever touches
+// the sheet, a form or the host stays on the calling thread.
+//
+// InParallel runs parts side by side and returns when all have ended. InOrder makes the
+// pieces of a long job on helper threads, a bounded number ahead, and hands each to the
+// calling thread in order, so that a loop which must stay on one thread (it writes the
+// sheet, reports progress, stops at the first fault or at the break key) takes its
+// pieces as if it had made them itself.
+//
+// A thread the system will not give is no failure: its work runs on the calling thread.
+// A failure in a piece is thrown on the calling thread, where the piece would have been
+// made (InOrder: when its turn comes to be used), once the helpers have stopped.
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace quillary::parallel {
+
+// No job takes more threads than this: the ones shared out here gain little past it,
+// and a user's machine has other work.
+inline constexpr std::size_t kMostThreads = 4;
+
+// The threads worth using for `units` of work, at least `perThread` units each: 1 when
+// it is short (a thread costs some tens of microseconds to start), at most `most` and
+// the processors the system has.
+inline std::size_t Threads(std::size_t units, std::size_t perThread, std::size_t most = kMostThreads) {
+  const std::size_t processors = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+  const std::size_t worth = perThread == 0 ? units : units / perThread;
+  return std::max<std::size_t>(1, std::min({worth, most, processors}));
+}
+
+// Runs work(0) ... work(parts - 1), each on a thread of its own (work(0) on this one); a
+// part whose thread cannot be had runs here. The first failure is thrown once all end.
+template <class Work>
+void InParallel(std::size_t parts, Work&& work) {
+  std::mutex failed;
+  std::exception_ptr failure;
+  const auto run = [&](std::size_t part) {
+    try {
+      work(part);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failed);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t part = 1; part < parts; ++part) {
+    try {
+      helpers.emplace_back(run, part);
+    } catch (const std::system_error&) {
+      run(part);
+    }
+  }
+  if (parts > 0) run(0);
+  for (std::thread& t : helpers) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Makes make(0) ... make(count - 1) on up to `helpers` helper threads, at most `ahead`
+// pieces beyond the one in use, and calls use(i, piece) on this thread for i = 0, 1, ...
+// in order. With no helper (or none to be had) it is the plain loop
+// `for (i...) use(i, make(i))`.
+//
+// When use throws, or returns false, the pieces not yet used are dropped: the helpers
+// stop after the piece each is making, and the failure is thrown once they have. A piece
+// whose making failed throws when its turn comes, as the plain loop would.
+//
+// make(i) must not touch what use, or another make, touches; its result is moved to
+// the calling thread.
+template <class Make, class Use>
+void InOrder(std::size_t count, std::size_t helpers, std::size_t ahead, Make&& make, Use&& use) {
+  using Piece = decltype(make(std::size_t{0}));
+  const auto useOne = [&](std::size_t i, Piece&& piece) -> bool {
+    if constexpr (std::is_same_v<decltype(use(i, std::move(piece))), bool>) {
+      return use(i, std::move(piece));
+    } else {
+      use(i, std::move(piece));
+      return true;
+    }
+  };
+  const auto plainLoop = [&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!useOne(i, make(i))) return;
+    }
+  };
+  ahead = std::max<std::size_t>(1, ahead);
+  helpers = std::min(helpers, count);
+  if (helpers == 0 || count < 2) return plainLoop();
+
+  struct Slot {
+    std::optional<Piece> piece;
+    std::exception_ptr failure;
+    bool done = false;
+  };
+  std::vector<Slot> slots(ahead + 1);
+  std::mutex m;
+  std::condition_variable madeOne;     // a slot was filled: the calling thread may go on
+  std::condition_variable roomForOne;  // a slot was used, or the job ends: helpers may go on
+  std::size_t next = 0;                // the next piece a helper takes
+  std::size_t used = 0;                // the pieces used so far
+  bool stop = false;
+
+  const auto helper = [&] {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      roomForOne.wait(lock, [&] { return stop || next >= count || next <= used + ahead; });
+      if (stop || next >= count) return;
+      const std::size_t i = next++;
+      lock.unlock();
+      Slot made;
+      try {
+        made.piece.emplace(make(i));
+      } catch (...) {
+        made.failure = std::current_exception();
+      }
+      made.done = true;
+      lock.lock();
+      slots[i % slots.size()] = std::move(made);
+      madeOne.notify_all();
+    }
+  };
+
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(helper);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the others make the rest
+    }
+  }
+  const auto finish = [&] {
+    {
+      const std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    roomForOne.notify_all();
+    for (std::thread& t : threads) t.join();
+  };
+  if (threads.empty()) return plainLoop();
+
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      Slot ready;
+      {
+        std::unique_lock<std::mutex> lock(m);
+        Slot& slot = slots[i % slots.size()];
+        madeOne.wait(lock, [&] { return slot.done; });
+        ready = std::move(slot);
+        slot = Slot();
+        used = i + 1;
+      }
+      roomForOne.notify_all();
+      if (ready.failure) std::rethrow_exception(ready.failure);
+      if (!useOne(i, std::move(*ready.piece))) break;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+}  // namespace quillary::parallel

@@ -1,0 +1,108 @@
+#include "platform/runtime/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillary::parallel {
+namespace {
+
+struct Shape {
+  std::size_t count, helpers, ahead;
+};
+
+// Whatever the helpers and the room ahead, the pieces reach the calling thread in order,
+// each once, and no more than `ahead` + 1 of them are ever made and not yet used.
+TEST(Parallel, InOrderHandsEveryPieceOverInOrderWithinItsRoomAhead) {
+  for (const Shape& shape : {Shape{0, 3, 2}, Shape{1, 3, 2}, Shape{1000, 0, 4}, Shape{1000, 1, 1}, Shape{1000, 3, 1},
+                             Shape{1000, 4, 8}, Shape{7, 16, 2}}) {
+    SCOPED_TRACE(testing::Message() << shape.count << " pieces, " << shape.helpers << " helpers, " << shape.ahead
+                                    << " ahead");
+    std::atomic<std::size_t> made{0};
+    std::atomic<std::size_t> mostWaiting{0};
+    std::atomic<std::size_t> usedCount{0};
+    std::vector<std::size_t> order;
+    InOrder(
+        shape.count, shape.helpers, shape.ahead,
+        [&](std::size_t i) {
+          const std::size_t waiting = ++made - usedCount;  // read before the use that may follow
+          std::size_t seen = mostWaiting.load();
+          while (waiting > seen && !mostWaiting.compare_exchange_weak(seen, waiting)) {
+          }
+          return std::to_string(i * i);
+        },
+        [&](std::size_t i, std::string piece) {
+          EXPECT_EQ(piece, std::to_string(i * i));
+          order.push_back(i);
+          ++usedCount;
+        });
+    ASSERT_EQ(order.size(), shape.count);
+    for (std::size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], i);
+    EXPECT_EQ(made.load(), shape.count);
+    if (shape.helpers > 0) {
+      EXPECT_LE(mostWaiting.load(), shape.ahead + 2);
+    }
+  }
+}
+
+// A failure, in making a piece or in using one, ends the job as the plain loop would
+// have: the pieces before it are used, none after, and the helpers stop soon after.
+TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
+  enum class End { MakeThrows, UseThrows, UseRefuses };
+  for (const End end : {End::MakeThrows, End::UseThrows, End::UseRefuses}) {
+    for (const std::size_t helpers : {0, 1, 3}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(end) << " with " << helpers << " helpers");
+      constexpr std::size_t kCount = 10000, kAt = 500, kAhead = 4;
+      std::atomic<std::size_t> lastMade{0};
+      std::vector<std::size_t> used;
+      const auto run = [&] {
+        InOrder(
+            kCount, helpers, kAhead,
+            [&](std::size_t i) {
+              std::size_t seen = lastMade.load();
+              while (i > seen && !lastMade.compare_exchange_weak(seen, i)) {
+              }
+              if (end == End::MakeThrows && i == kAt) throw std::runtime_error("piece " + std::to_string(i));
+              return i;
+            },
+            [&](std::size_t i, std::size_t piece) {
+              EXPECT_EQ(i, piece);
+              used.push_back(i);
+              if (end == End::UseThrows && i == kAt) throw std::runtime_error("use " + std::to_string(i));
+              return !(end == End::UseRefuses && i == kAt);
+            });
+      };
+      if (end == End::UseRefuses) {
+        run();
+      } else {
+        EXPECT_THROW(run(), std::runtime_error);
+      }
+      const std::size_t lastUsed = end == End::MakeThrows ? kAt - 1 : kAt;
+      ASSERT_EQ(used.size(), lastUsed + 1);
+      EXPECT_EQ(used.back(), lastUsed);
+      EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
+    }
+  }
+}
+
+TEST(Parallel, InParallelRunsEveryPartOnceAndThrowsAfterAllHaveEnded) {
+  std::vector<std::atomic<int>> runs(6);
+  InParallel(runs.size(), [&](std::size_t part) { ++runs[part]; });
+  for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
+
+  std::atomic<int> ended{0};
+  EXPECT_THROW(InParallel(runs.size(),
+                          [&](std::size_t part) {
+                            ++ended;
+                            if (part == 2) throw std::runtime_error("part 2");
+                          }),
+               std::runtime_error);
+  EXPECT_EQ(ended.load(), 6);
+}
+
+}  // namespace
+}  // namespace quillary::parallel
