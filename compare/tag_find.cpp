@@ -25,6 +25,30 @@ using host::State;
 // this factor), exact in a double for every cell of the grid.
 constexpr double kRowFactor = 100000;
 
+// Rows are put in order on a table over their span when it is at most this many times
+// their number.
+constexpr std::size_t kMarkedSpread = 8;
+
+// The cell of an absolute one-cell address as the lists write them ("$C$12"), when it
+// lies on a sheet of `rows` by `cols`; nothing for any other text, which is read as an
+// address in full.
+std::optional<xl::CellPos> AbsoluteCell(TextView text, long rows, long cols) {
+  std::size_t k = 0;
+  const auto digit = [&](std::size_t at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+  if (k == text.size() || text[k++] != u'$') return std::nullopt;
+  long col = 0;
+  const std::size_t letters = k;
+  while (k < text.size() && text[k] >= u'A' && text[k] <= u'Z' && k - letters < 3)
+    col = col * 26 + (text[k++] - u'A' + 1);
+  if (k == letters || k == text.size() || text[k++] != u'$') return std::nullopt;
+  if (!digit(k) || text[k] == u'0') return std::nullopt;
+  long row = 0;
+  const std::size_t digits = k;
+  while (digit(k) && k - digits < 7) row = row * 10 + (text[k++] - u'0');
+  if (k != text.size() || row > rows || col > cols) return std::nullopt;
+  return xl::CellPos{row, col};
+}
+
 // One call of CmprMark_Find: the set-up, the walk over the list rows and the report.
 class Tagger {
  public:
@@ -304,13 +328,33 @@ class Tagger {
   // Calls use(first, last) for each run of neighbouring rows among `rows`, from the top.
   template <class Use>
   static void ForEachRun(std::vector<long>& rows, Use&& use) {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    SortDistinct(rows);
     for (std::size_t k = 0; k < rows.size();) {
       std::size_t end = k + 1;
       while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
       use(rows[k], rows[end - 1]);
       k = end;
+    }
+  }
+
+  // Sorts the rows and drops repeats. Rows that lie close together (the tagged rows of a
+  // long list mostly do) are marked on a table over their span and read back in order,
+  // which takes a few passes where a sort takes some twenty; rows spread wide are sorted.
+  static void SortDistinct(std::vector<long>& rows) {
+    if (rows.empty()) return;
+    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    const long top = *low;
+    const auto span = static_cast<std::size_t>(*high - top + 1);
+    if (span / kMarkedSpread > rows.size()) {
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+      return;
+    }
+    std::vector<char> marked(span, 0);
+    for (const long row : rows) marked[static_cast<std::size_t>(row - top)] = 1;
+    rows.clear();
+    for (std::size_t k = 0; k < span; ++k) {
+      if (marked[k]) rows.push_back(top + static_cast<long>(k));
     }
   }
 
@@ -421,11 +465,17 @@ std::vector<xl::CellPos> SourcePositions(const TagRun& run) {
   items::ColumnReader addresses(anchor, col, run.listRows);
   xl::Worksheet& sheet = run.s.ActiveBook().ActiveSheet();
   out.reserve(static_cast<std::size_t>(run.listRows));
+  const long rows = sheet.RowsCount();
+  const long cols = sheet.ColumnsCount();
   Text other;
   for (std::int64_t i = 1; i <= run.listRows; ++i) {
     const Variant& a = addresses.At(i);
     const TextView text = a.IsText() ? TextView(a.AsText()) : TextView(other = vba::CStr(a));
-    const std::optional<xl::Reference> ref = xl::ParseA1(text, sheet.RowsCount(), sheet.ColumnsCount());
+    if (const std::optional<xl::CellPos> cell = AbsoluteCell(text, rows, cols)) {
+      out.push_back(*cell);
+      continue;
+    }
+    const std::optional<xl::Reference> ref = xl::ParseA1(text, rows, cols);
     if (!ref || ref->areas.empty() || ref->sheet) {
       Raise(err::kApplication, "Method 'Range' of object '_Worksheet' failed");
     }

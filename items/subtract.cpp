@@ -1,6 +1,7 @@
 #include "items/subtract.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -29,11 +30,37 @@ void ClearSideList(const xl::Range& anchor) {
   anchor.Parent().Range(anchor.Offset(1, kSideOrderNum), anchor.Offset(last, kSideItem)).ClearContents();
 }
 
+// A value's text as the lists read it (ValueText): a text where it stands, any other
+// value made into `scratch`.
+TextView TextOf(const Variant& value, Text& scratch) {
+  if (value.IsText()) return value.AsText();
+  scratch = ValueText(value);
+  return scratch;
+}
+
+// vba::Val of a value's text. A whole number of fewer than 16 digits reads back as
+// itself from its text, which is then not made.
+double NumberOf(const Variant& value) {
+  if (value.IsNumber()) {
+    const double n = value.AsNumber();
+    if (std::fabs(n) < 1e15 && n == std::trunc(n)) return n;
+  }
+  return vba::Val(ValueText(value));
+}
+
 // A closed run of index numbers.
 struct IndexSpan {
   double lo;
   double hi;
 };
+
+// Whether any number of lo..hi is among those of `covered` (sorted, disjoint); when
+// none is, CutOut leaves lo..hi whole.
+bool Touches(double lo, double hi, const std::vector<IndexSpan>& covered) {
+  const auto it = std::lower_bound(covered.begin(), covered.end(), lo,
+                                   [](const IndexSpan& span, double value) { return span.hi < value; });
+  return it != covered.end() && it->lo <= hi;
+}
 
 // What is left of lo..hi once the numbers of `covered` (sorted, disjoint, not touching)
 // are taken out, from low to high.
@@ -69,8 +96,9 @@ class Subtraction {
   // The Item at row i of list A, by its kind.
   // `key` is the ItemText value (in CountIndex# mode always its text), `keyText` its
   // text; a key that is not a text (a number) is written back as it is.
-  void PlainItem(std::int64_t i, const Variant& key, const Text& keyText);
-  void IndexedItem(std::int64_t i, const Text& prefix);
+  void PlainItem(std::int64_t i, const Variant& key, TextView keyText);
+  // `key` is the prefix as a text value, `prefix` its text.
+  void IndexedItem(std::int64_t i, const Variant& key, TextView prefix);
 
   // Rows [first, last) of list B whose ItemText equals `key`, in the order of the sort
   // that arranged list B.
@@ -78,12 +106,12 @@ class Subtraction {
   std::pair<std::int64_t, std::int64_t> EqualRowsByBisection(const Variant& key) const;
   // The value of list A's row i in column `col` (kDistinctItem to kPrefix2).
   const Variant& AValue(std::int64_t i, long col) { return aColumns_[static_cast<std::size_t>(col)].At(i); }
-  // The index numbers that list B's indexed rows with this prefix cover.
-  const std::vector<IndexSpan>* Covered(const Text& prefix);
+  // The index numbers that list B's indexed rows with this prefix (a text value) cover.
+  const std::vector<IndexSpan>* Covered(const Variant& prefix);
   // The sheet row of the prefix in list A's distinct column, when it stands there.
-  std::optional<long> DistinctRow(const Text& prefix);
+  std::optional<long> DistinctRow(TextView prefix);
 
-  void WriteIndexedSurvivor(const Text& cellAddr, const Text& prefix, const Text& display);
+  void WriteIndexedSurvivor(TextView cellAddr, TextView prefix, TextView display);
   // A survivor's SideList row held in memory: its +6 value (null: the cell is left as it
   // is), +7 and +8, to be filled with the values as they are written. The rows' values
   // are used again from block to block, so that a text goes into a buffer already there.
@@ -96,8 +124,9 @@ class Subtraction {
   // Writes the survivors' rows held in memory onto the side list.
   void FlushSurvivors();
   // The value of list B's row r in column `col` (kIndexNum1 or kIndexNum2): read a block
-  // at a time while the walk goes down list B, else from its cell.
-  Variant BValue(std::int64_t r, long col);
+  // at a time while the walk goes down list B, else from its cell. It stands until the
+  // next call.
+  const Variant& BValue(std::int64_t r, long col);
   void ClearSplitRows();
 
   host::State& s_;
@@ -141,6 +170,19 @@ class Subtraction {
   std::int64_t runEnd_ = 0;           // the end of the equal rows found last, which start at walk_
   bool walked_ = false;               // whether the walk has gone to any key yet
   Variant walkedKey_;                 // the key it went to last
+
+  // Texts made for the walk's current Item, kept from Item to Item: its values that are
+  // not texts, as text (ItemText, IndexNum1, IndexNum2, CellAddr, Prefix2), its prefix
+  // as a text value, and its shown text.
+  Text itemScratch_;
+  Text firstScratch_;
+  Text secondScratch_;
+  Text cellAddrScratch_;
+  Text prefix2Scratch_;
+  Variant keyScratch_;
+  Text display_;
+  // A list B value read from its cell.
+  Variant bCell_;
 
   // The verdict of the last plain Item searched (repeated Items take it over).
   bool havePrevious_ = false;
@@ -201,11 +243,11 @@ void Subtraction::Prepare() {
   bNum2_.emplace(b_, kIndexNum2, countB_);
 }
 
-Variant Subtraction::BValue(std::int64_t r, long col) {
+const Variant& Subtraction::BValue(std::int64_t r, long col) {
   // The block reader goes down list B only; a row above the last one read (a search by
   // bisection jumps about) is read from its cell.
   std::int64_t& readTo = bReadTo_[col == kIndexNum1 ? 0 : 1];
-  if (!listsSorted_ || r < readTo) return b_.Offset(static_cast<long>(r), col).Value();
+  if (!listsSorted_ || r < readTo) return bCell_ = b_.Offset(static_cast<long>(r), col).Value();
   readTo = r;
   return (col == kIndexNum1 ? bNum1_ : bNum2_)->At(r);
 }
@@ -269,16 +311,19 @@ bool Subtraction::Walk() {
   const bool showText = !o_.quietStatusBar;
   for (std::int64_t i = 1; i <= countA_; ++i) {
     if (countA_ > 100 && !bar.Step(i, countA_, showText)) return false;
+    // The Item's values are read where they stand in the blocks read.
+    const Variant& value = AValue(i, kItemText);
+    const TextView text = TextOf(value, itemScratch_);
     if (ignoreIndex_) {
-      const Variant value = AValue(i, kItemText);
-      PlainItem(i, value, ValueText(value));
+      PlainItem(i, value, text);
       continue;
     }
-    const Text prefix = ValueText(AValue(i, kItemText));
+    // In CountIndex# mode the key is the ItemText's text.
+    const Variant& key = value.IsText() ? value : (keyScratch_ = Variant(Text(text)));
     if (!AValue(i, kIndexNum2).IsEmpty() || !AValue(i, kIndexNum1).IsEmpty()) {
-      IndexedItem(i, prefix);
+      IndexedItem(i, key, text);
     } else {
-      PlainItem(i, Variant(prefix), prefix);
+      PlainItem(i, key, text);
     }
   }
   return true;
@@ -343,7 +388,7 @@ std::pair<std::int64_t, std::int64_t> Subtraction::EqualRowsByBisection(const Va
   return {first, lo};
 }
 
-void Subtraction::PlainItem(std::int64_t i, const Variant& key, const Text& keyText) {
+void Subtraction::PlainItem(std::int64_t i, const Variant& key, TextView keyText) {
   bool removed = false;
   if (havePrevious_ && previousIsText_ == key.IsText() &&
       vba::StrComp(previousText_, keyText, s_.request.CompareMode) == 0) {
@@ -388,28 +433,28 @@ void Subtraction::PlainItem(std::int64_t i, const Variant& key, const Text& keyT
   putEntry(row.item, key);
 }
 
-const std::vector<IndexSpan>* Subtraction::Covered(const Text& prefix) {
+const std::vector<IndexSpan>* Subtraction::Covered(const Variant& prefix) {
   if (countB_ <= 0) return nullptr;
-  const auto [first, last] = EqualRows(Variant(prefix));
+  const auto [first, last] = EqualRows(prefix);
   if (first == last) return nullptr;
   if (auto it = covered_.find(first); it != covered_.end()) return &it->second;
 
   std::vector<IndexSpan> spans;
   for (std::int64_t r = first; r < last; ++r) {
-    const Variant n1Value = BValue(r, kIndexNum1);
+    const Variant& n1Value = BValue(r, kIndexNum1);
     if (n1Value.IsEmpty()) continue;  // the plain Item of that name
-    const Text n1Text = ValueText(n1Value);
-    const double b1 = vba::Val(n1Text);
+    const double b1 = NumberOf(n1Value);
+    // The single number's text, for its range n..n below.
+    const Text n1Text = compareTwo_ ? Text() : ValueText(n1Value);
     double b2 = b1;
-    const xl::Range n2 = b_.Offset(static_cast<long>(r), kIndexNum2);
-    const Variant n2Value = BValue(r, kIndexNum2);
+    const Variant& n2Value = BValue(r, kIndexNum2);
     if (n2Value.IsEmpty()) {
       // A single number reads as the range n..n; COMPARE 2/Uniques leaves list B's
       // singles as they were, as it subtracts the lists both ways.
-      if (!compareTwo_) WriteText(n2, n1Text);
+      if (!compareTwo_) WriteText(b_.Offset(static_cast<long>(r), kIndexNum2), n1Text);
     } else {
-      b2 = vba::Val(ValueText(n2Value));
-      if (compareTwo_ && b2 == b1) n2.ClearContents();
+      b2 = NumberOf(n2Value);
+      if (compareTwo_ && b2 == b1) b_.Offset(static_cast<long>(r), kIndexNum2).ClearContents();
     }
     if (b2 >= b1) spans.push_back({b1, b2});
   }
@@ -425,7 +470,7 @@ const std::vector<IndexSpan>* Subtraction::Covered(const Text& prefix) {
   return &covered_.emplace(first, std::move(merged)).first->second;
 }
 
-std::optional<long> Subtraction::DistinctRow(const Text& prefix) {
+std::optional<long> Subtraction::DistinctRow(TextView prefix) {
   if (haveDistinct_ && distinctPrefix_ == prefix) return distinctRow_;
   haveDistinct_ = true;
   distinctPrefix_ = prefix;
@@ -436,7 +481,7 @@ std::optional<long> Subtraction::DistinctRow(const Text& prefix) {
   return distinctRow_;
 }
 
-void Subtraction::WriteIndexedSurvivor(const Text& cellAddr, const Text& prefix, const Text& display) {
+void Subtraction::WriteIndexedSurvivor(TextView cellAddr, TextView prefix, TextView display) {
   const std::optional<long> distinct = DistinctRow(prefix);
   const SurvivorSlots row = AddSurvivor(distinct.has_value());
   if (distinct) *row.order = Variant(static_cast<double>(*distinct));
@@ -444,46 +489,51 @@ void Subtraction::WriteIndexedSurvivor(const Text& cellAddr, const Text& prefix,
   PutTextEntry(row.item, display);
 }
 
-void Subtraction::IndexedItem(std::int64_t i, const Text& prefix) {
-  const Text first = ValueText(AValue(i, kIndexNum1));
-  Text second = ValueText(AValue(i, kIndexNum2));
-  const double a1 = vba::Val(first);
+void Subtraction::IndexedItem(std::int64_t i, const Variant& key, TextView prefix) {
+  const Variant& firstValue = AValue(i, kIndexNum1);
+  const double a1 = NumberOf(firstValue);
+  TextView second = TextOf(AValue(i, kIndexNum2), secondScratch_);
   double a2 = second.empty() ? a1 : vba::Val(second);
   // A range from n to n (a mark a sort and count leaves) is the single number n.
-  if (a2 == a1) second.clear();
+  if (a2 == a1) second = TextView();
   if (a2 < a1) a2 = a1;
-  const Text cellAddr = ValueText(AValue(i, kCellAddr));
+  const TextView cellAddr = TextOf(AValue(i, kCellAddr), cellAddrScratch_);
 
   // The Item's own index style: a range written "R1-R5" repeats its prefix after the
   // hyphen, one written "R1-5" does not. Its pieces keep that style, so that the
   // survivors of one list (which the gathering admits in one style only) stay in one.
-  const Text prefix2 = vba::Trim(ValueText(AValue(i, kPrefix2)));
+  const TextView prefix2 = vba::TrimmedView(TextOf(AValue(i, kPrefix2), prefix2Scratch_));
   const bool repeatsPrefix = !prefix2.empty();
 
-  const std::vector<IndexSpan>* covered = Covered(prefix);
-  const std::vector<IndexSpan> left = covered ? CutOut(a1, a2, *covered) : std::vector<IndexSpan>{{a1, a2}};
-  if (left.size() == 1 && left[0].lo == a1 && left[0].hi == a2) {
+  const std::vector<IndexSpan>* covered = Covered(key);
+  const TextView shownPrefix = vba::TrimmedView(prefix);
+  // The pieces are made only when list B's numbers touch the Item's.
+  const bool touched = covered && Touches(a1, a2, *covered);
+  std::vector<IndexSpan> left;
+  if (touched) left = CutOut(a1, a2, *covered);
+  if (!touched || (left.size() == 1 && left[0].lo == a1 && left[0].hi == a2)) {
     // Untouched: the Item as it was written.
-    Text display = vba::Trim(prefix) + first;
+    display_.assign(shownPrefix);
+    display_ += TextOf(firstValue, firstScratch_);
     if (!second.empty()) {
-      display += u"-";
-      display += prefix2;
-      display += second;
+      display_ += u"-";
+      display_ += prefix2;
+      display_ += second;
     }
-    WriteIndexedSurvivor(cellAddr, prefix, display);
+    WriteIndexedSurvivor(cellAddr, prefix, display_);
     return;
   }
 
+  const Text first = ValueText(firstValue);
   auto boundText = [&](double n) {
     if (n == a1) return first;
-    if (n == a2 && !second.empty()) return second;
+    if (n == a2 && !second.empty()) return Text(second);
     return vba::NumberText(n);
   };
   // A part rebuilt as the sort and count writes Items: the prefix without the blank
   // that stands for none.
-  const Text shownPrefix = vba::Trim(prefix);
   auto partText = [&](const Text& lo, const Text& hi) {
-    Text display = shownPrefix + lo;
+    Text display = Text(shownPrefix) + lo;
     if (!hi.empty() && hi != lo) {
       display += u"-";
       if (repeatsPrefix) display += shownPrefix;

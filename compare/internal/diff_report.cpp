@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ namespace {
 namespace cd = host::ctl::compdup;
 
 Text Number(long n) { return FromUtf8(std::to_string(n)); }
+
+// Worksheet rows at most this far apart are read in one call with the rows between.
+constexpr long kNearRows = 8;
 
 // A header of row 2, underlined thick.
 void Header(xl::Worksheet& report, long col, const Text& text) {
@@ -96,33 +101,85 @@ bool WriteDiffReport(TagRun& r) {
 
   const long firstCol = area.Column() - left;
   const long lastCopyCol = area.Column() + reportCols - (tagsReported ? 0 : 1);
+  const auto width = static_cast<std::size_t>(lastCopyCol - firstCol + 1);
+  // The copied cells go side by side from report column 1, but the tag cell (the last
+  // copied), which goes into the tag column: apart from the others when that stands
+  // further right.
+  const std::size_t apart = tagsReported && tagCol != static_cast<long>(width) ? 1 : 0;
+  const std::size_t together = width - apart;
   host::ProgressBar bar(s, u" ReportWksht Progress: ");
   const auto n = static_cast<std::int64_t>(order.size());
-  std::optional<long> lastRow;
-  // Each cell's "'" + text is made in the same Variant, over the buffer it held.
-  Variant entry;
+  // The report rows are made a block at a time: the worksheet rows they copy (top to
+  // bottom) are read in one call over each run of near rows, and the block is written in
+  // one call (two with a tag column apart). Each "'" + text is made in the Variant that
+  // held the block before's, over its buffer.
+  std::vector<long> pending;
+  std::vector<long> rowsOut;
+  std::vector<Variant> cells;
+  std::vector<Variant> entries;
   Text shown;
-  for (std::int64_t i = 0; i < n; ++i) {
-    if (!bar.Step(i + 1, n)) return false;
-    const long row = sources[order[static_cast<std::size_t>(i)]].row;
-    if (lastRow == row) continue;
-    lastRow = row;
-    long col = 1;
-    for (long w = firstCol; w <= lastCopyCol; ++w, ++col) {
-      // Error values are copied as their text.
-      const Variant value = source.Cells(row, w).Value();
-      items::PutTextEntry(entry, value.IsText() ? TextView(value.AsText()) : TextView(shown = items::ValueText(value)));
-      report.Cells(reportRow, w == lastCopyCol && tagsReported ? tagCol : col).SetValue(entry);
+  const auto flush = [&] {
+    if (pending.empty()) return;
+    // Taken over first: after a failure here its rows are not written again.
+    rowsOut.swap(pending);
+    pending.clear();
+    const std::size_t rows = rowsOut.size();
+    entries.resize(rows * width);
+    for (std::size_t k = 0; k < rows;) {
+      std::size_t end = k + 1;
+      while (end < rows && rowsOut[end] - rowsOut[end - 1] <= kNearRows) ++end;
+      source.Range(source.Cells(rowsOut[k], firstCol), source.Cells(rowsOut[end - 1], lastCopyCol)).Values(cells);
+      const long runTop = rowsOut[k];
+      for (; k < end; ++k) {
+        const Variant* row = cells.data() + static_cast<std::size_t>(rowsOut[k] - runTop) * width;
+        for (std::size_t w = 0; w < width; ++w) {
+          // Error values are copied as their text.
+          const Variant& value = row[w];
+          // The block's values lie row by row over the columns together, then the tag
+          // column apart.
+          const std::size_t at = apart && w == width - 1 ? rows * together + k : k * together + w;
+          items::PutTextEntry(entries[at],
+                              value.IsText() ? TextView(value.AsText()) : TextView(shown = items::ValueText(value)));
+        }
+      }
     }
-    r.reportWrote = true;
-    if (reportRow == report.RowsCount()) {
-      host::ScreenOn(s);
-      if (const std::optional<xl::Range> active = s.App().ActiveCell()) active->Activate();
-      host::MsgBoxDLL(s, host::MsgTitle(s, msg::ReportHalted(report.RowsCount())), host::msgbox::kInformation);
+    const long top = reportRow - static_cast<long>(rows);
+    const std::span<const Variant> all(entries.data(), rows * width);
+    report.Range(report.Cells(top, 1), report.Cells(reportRow - 1, static_cast<long>(together)))
+        .SetValues(all.first(rows * together));
+    if (apart) report.Range(report.Cells(top, tagCol), report.Cells(reportRow - 1, tagCol)).SetValues(all.last(rows));
+  };
+  std::optional<long> lastRow;
+  try {
+    for (std::int64_t i = 0; i < n; ++i) {
+      if (!bar.Step(i + 1, n)) {
+        flush();
+        return false;
+      }
+      const long row = sources[order[static_cast<std::size_t>(i)]].row;
+      if (lastRow == row) continue;
+      lastRow = row;
+      pending.push_back(row);
       ++reportRow;
-      break;
+      r.reportWrote = true;
+      if (reportRow - 1 == report.RowsCount()) {
+        flush();
+        host::ScreenOn(s);
+        if (const std::optional<xl::Range> active = s.App().ActiveCell()) active->Activate();
+        host::MsgBoxDLL(s, host::MsgTitle(s, msg::ReportHalted(report.RowsCount())), host::msgbox::kInformation);
+        break;
+      }
+      if (pending.size() == static_cast<std::size_t>(items::kBlockRows)) flush();
     }
-    ++reportRow;
+    flush();
+  } catch (...) {
+    // What was made before the failure stands on the report, as written row by row.
+    try {
+      flush();
+    } catch (...) {
+      // The first failure is the one reported.
+    }
+    throw;
   }
 
   // The block in the colour of its side's window.

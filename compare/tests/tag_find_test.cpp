@@ -185,21 +185,23 @@ TEST_F(TagFindTest, ALongListTagsAndColoursEveryRowAndJoinsATagAcrossBlocks) {
 }
 
 TEST_F(TagFindTest, CountIndexListsEndInWorksheetOrderByRowThenColumn) {
-  // Row 12 column 3 and row 1 column 23 must not tie: row 1 comes first.
-  d.Select(u"A1:W12");
+  // Row 12 column 3 and row 1 column 28 must not tie: row 1 comes first; column AB
+  // comes after column Z.
+  d.Select(u"A1:AC12");
   d.MainTick(u"CheckBox3");
   d.Begin(false);
-  d.ItemRows(host::kList1, {{u"$C$12", u"R", 1}, {u"$W$1", u"R", 2}, {u"$B$1", u"R", 3}});
+  d.ItemRows(host::kList1, {{u"$C$12", u"R", 1}, {u"$AB$1", u"R", 2}, {u"$B$1", u"R", 3}, {u"$Z$1", u"R", 4}});
   d.Tick(u"LocatorLabel");
   Find();
   EXPECT_EQ(d.ListCell(host::kList1, 1, items::kCellAddr), Variant(u"$B$1"));
-  EXPECT_EQ(d.ListCell(host::kList1, 2, items::kCellAddr), Variant(u"$W$1"));
-  EXPECT_EQ(d.ListCell(host::kList1, 3, items::kCellAddr), Variant(u"$C$12"));
-  EXPECT_EQ(d.ListCell(host::kList1, 3, items::kIndexNum1), Variant(1)) << "rows move whole";
-  for (long r = 0; r <= 3; ++r) EXPECT_EQ(d.ListCell(host::kList1, r, items::kSideOrderNum), Variant()) << r;
+  EXPECT_EQ(d.ListCell(host::kList1, 2, items::kCellAddr), Variant(u"$Z$1"));
+  EXPECT_EQ(d.ListCell(host::kList1, 3, items::kCellAddr), Variant(u"$AB$1"));
+  EXPECT_EQ(d.ListCell(host::kList1, 4, items::kCellAddr), Variant(u"$C$12"));
+  EXPECT_EQ(d.ListCell(host::kList1, 4, items::kIndexNum1), Variant(1)) << "rows move whole";
+  for (long r = 0; r <= 4; ++r) EXPECT_EQ(d.ListCell(host::kList1, r, items::kSideOrderNum), Variant()) << r;
   // The tags of one-area duplicates list the Items.
-  EXPECT_EQ(d.At(u"X1"), Variant(u"R2,R3"));
-  EXPECT_EQ(d.At(u"X12"), Variant(u"R1"));
+  EXPECT_EQ(d.At(u"AD1"), Variant(u"R2,R3,R4"));
+  EXPECT_EQ(d.At(u"AD12"), Variant(u"R1"));
 }
 
 TEST_F(TagFindTest, ATagColumnThatIsNotEmptyIsClearedOnlyOnYes) {

@@ -8,6 +8,7 @@
 
 #include "platform/excel/memory/internal/objects.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/text_order.h"
 
 namespace quillary::xl::memory {
@@ -43,15 +44,53 @@ std::pair<std::size_t, std::size_t> LineMeasure(Chars s) {
   return {lines, longest};
 }
 
-// Calls visit(row) for each non-empty row of the column within [row1, row2], from the
-// top, over the column's runs.
-template <class Visit>
-void ForEachFilled(const internal::Column& col, long row1, long row2, Visit&& visit) {
+// A run of rows, first to last.
+struct RowSpan {
+  long first;
+  long last;
+};
+
+// A column's measuring (AutoFit) is shared among a few threads from this many filled
+// cells a thread.
+constexpr std::size_t kMeasuredPerThread = std::size_t{1} << 16;
+
+// The non-empty rows of the column within [row1, row2], from the top, in parts of about
+// equal numbers of cells: one part for a short column, a part a thread for a long one.
+std::vector<std::vector<RowSpan>> FilledParts(const internal::Column& col, long row1, long row2) {
+  std::vector<RowSpan> spans;
+  std::size_t cells = 0;
   const std::map<long, long>& runs = col.Runs();
   auto it = runs.upper_bound(row1);
   if (it != runs.begin() && std::prev(it)->second >= row1) --it;
   for (; it != runs.end() && it->first <= row2; ++it) {
-    for (long r = std::max(it->first, row1), last = std::min(it->second, row2); r <= last; ++r) visit(r);
+    const RowSpan span{std::max(it->first, row1), std::min(it->second, row2)};
+    spans.push_back(span);
+    cells += static_cast<std::size_t>(span.last - span.first + 1);
+  }
+  const std::size_t parts = parallel::Threads(cells, kMeasuredPerThread);
+  std::vector<std::vector<RowSpan>> out(1);
+  const std::size_t share = (cells + parts - 1) / parts;
+  std::size_t taken = 0;  // the cells of the part being filled
+  for (RowSpan span : spans) {
+    while (parts > 1 && taken + static_cast<std::size_t>(span.last - span.first + 1) > share) {
+      const long cut = span.first + static_cast<long>(share - taken) - 1;
+      if (cut >= span.first) out.back().push_back({span.first, cut});
+      out.emplace_back();
+      taken = 0;
+      span.first = cut + 1;
+    }
+    if (span.first > span.last) continue;
+    out.back().push_back(span);
+    taken += static_cast<std::size_t>(span.last - span.first + 1);
+  }
+  return out;
+}
+
+// Calls visit(row) for each row of the spans, from the top.
+template <class Visit>
+void ForEachRow(const std::vector<RowSpan>& spans, Visit&& visit) {
+  for (const RowSpan& span : spans) {
+    for (long r = span.first; r <= span.last; ++r) visit(r);
   }
 }
 
@@ -779,18 +818,20 @@ void MemoryWorksheet::AutoFitColumns(const Area& area) {
   for (long c = area.col1; c <= area.col2; ++c) {
     Column* col = Col(c);
     if (!col) continue;
-    std::size_t longest = 0;
-    bool any = false;
-    Text scratch;
-    ForEachFilled(*col, area.row1, area.row2, [&](long r) {
-      longest =
-          std::max(longest, col->WithSearchChars(r, xlValues, scratch, [](auto s) { return LineMeasure(s).second; }));
-      any = true;
+    // The parts of a long column are measured side by side: each its longest line.
+    const std::vector<std::vector<RowSpan>> parts = FilledParts(*col, area.row1, area.row2);
+    if (parts.front().empty()) continue;
+    std::vector<std::size_t> longest(parts.size(), 0);
+    parallel::InParallel(parts.size(), [&](std::size_t p) {
+      Text scratch;
+      std::size_t most = 0;
+      ForEachRow(parts[p], [&](long r) {
+        most = std::max(most, col->WithSearchChars(r, xlValues, scratch, [](auto s) { return LineMeasure(s).second; }));
+      });
+      longest[p] = most;
     });
-    if (any) {
-      col->width = std::min(255.0, static_cast<double>(longest) + 0.71);
-      col->widthSet = true;
-    }
+    col->width = std::min(255.0, static_cast<double>(*std::max_element(longest.begin(), longest.end())) + 0.71);
+    col->widthSet = true;
   }
 }
 
@@ -799,32 +840,40 @@ void MemoryWorksheet::AutoFitRows(const Area& area) {
   CheckArea(area);
   // The rows whose shown text runs over more than one line, and their most lines.
   std::map<long, std::size_t> lines;
-  Text scratch;
   for (long c = area.col1; c <= std::min<long>(area.col2, static_cast<long>(columns_.size())); ++c) {
-    Column* col = Col(c);
+    const Column* col = Col(c);
     if (!col) continue;
-    // A number shows on more lines only through a line break in its format; a boolean
-    // or an error value never does.
-    std::optional<std::pair<std::uint32_t, bool>> formatBreaks;
-    const auto mayBreak = [&](long r) {
-      switch (col->Kind(r)) {
-        case internal::CellKind::Text:
-        case internal::CellKind::Formula: return true;
-        case internal::CellKind::Number: {
-          const std::uint32_t format = col->FormatAt(r);
-          if (!formatBreaks || formatBreaks->first != format) {
-            formatBreaks.emplace(format, book_.Formats().Get(format).numberFormat.find(u'\n') != Text::npos);
+    // The parts of a long column are measured side by side: each its rows of more lines.
+    const std::vector<std::vector<RowSpan>> parts = FilledParts(*col, area.row1, area.row2);
+    std::vector<std::vector<std::pair<long, std::size_t>>> found(parts.size());
+    parallel::InParallel(parts.size(), [&](std::size_t p) {
+      // A number shows on more lines only through a line break in its format; a
+      // boolean or an error value never does.
+      std::optional<std::pair<std::uint32_t, bool>> formatBreaks;
+      const auto mayBreak = [&](long r) {
+        switch (col->Kind(r)) {
+          case internal::CellKind::Text:
+          case internal::CellKind::Formula: return true;
+          case internal::CellKind::Number: {
+            const std::uint32_t format = col->FormatAt(r);
+            if (!formatBreaks || formatBreaks->first != format) {
+              formatBreaks.emplace(format, book_.Formats().Get(format).numberFormat.find(u'\n') != Text::npos);
+            }
+            return formatBreaks->second;
           }
-          return formatBreaks->second;
+          default: return false;
         }
-        default: return false;
-      }
-    };
-    ForEachFilled(*col, area.row1, area.row2, [&](long r) {
-      if (!mayBreak(r)) return;
-      const std::size_t n = col->WithSearchChars(r, xlValues, scratch, [](auto s) { return LineMeasure(s).first; });
-      if (n > 1) lines[r] = std::max(lines[r], n);
+      };
+      Text scratch;
+      ForEachRow(parts[p], [&](long r) {
+        if (!mayBreak(r)) return;
+        const std::size_t n = col->WithSearchChars(r, xlValues, scratch, [](auto s) { return LineMeasure(s).first; });
+        if (n > 1) found[p].emplace_back(r, n);
+      });
     });
+    for (const auto& rows : found) {
+      for (const auto& [r, n] : rows) lines[r] = std::max(lines[r], n);
+    }
   }
   // Rows of the area without text go back to the default height.
   for (auto it = rowHeight_.lower_bound(area.row1); it != rowHeight_.end() && it->first <= area.row2;) {

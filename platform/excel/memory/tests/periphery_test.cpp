@@ -96,6 +96,27 @@ TEST_F(Formats, AutoFitMeasuresEveryKindOfStoredText) {
   }
 }
 
+// A long column is measured in parts side by side: the longest line and the rows of
+// more lines count wherever they stand, at either end, in the middle or after a gap.
+TEST_F(Formats, AutoFitOfALongColumnFindsWhatEveryPartHolds) {
+  constexpr long kRows = 300000;
+  // Rows 1 to kRows filled, but for a gap of empty rows in the middle.
+  std::vector<Variant> values(kRows, Variant(u"'123456"));
+  for (long r = 100001; r <= 100100; ++r) values[static_cast<std::size_t>(r - 1)] = Variant();
+  sheet->Range(sheet->Cells(1, 5), sheet->Cells(kRows, 5)).SetValues(values);
+  for (const long row : {1L, 100101L, 150000L, 299999L, kRows}) {
+    SCOPED_TRACE(row);
+    const xl::Range cell = sheet->Cells(row, 5);
+    cell.SetValue(u"a\nlongest line\nb");
+    R("E:E").AutoFitColumns();
+    R("E:E").AutoFitRows();
+    EXPECT_EQ(cell.ColumnWidth(), Variant(12.71));
+    EXPECT_EQ(cell.RowHeight(), Variant(45.0));
+    EXPECT_EQ(sheet->Cells(row == 1 ? 2 : 1, 5).RowHeight(), Variant(15.0));
+    cell.SetValue(u"'123456");
+  }
+}
+
 TEST_F(Formats, CommentsAndHyperlinks) {
   auto c = R("B3").AddComment(u"first");
   EXPECT_EQ(ErrorOf([&] { R("B3").AddComment(u"again"); }), 1004);
