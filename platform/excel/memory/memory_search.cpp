@@ -16,7 +16,6 @@
 
 #include "platform/excel/memory/internal/big_block.h"
 #include "platform/excel/memory/internal/objects.h"
-#include "platform/excel/memory/internal/text_interner.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/parallel.h"
 #include "platform/runtime/phases.h"
@@ -452,12 +451,26 @@ std::size_t CommonLength(std::string_view a, std::string_view b) {
       std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first - a.begin());
 }
 
-// The ranks of `texts` in the shared text order, equal ones sharing a rank. A text's
-// sort key is kept as bytes that compare as the texts do, by memcmp: when every text is
-// plain, a byte a character, else the whole key, two bytes a code unit. Many texts are
-// keyed in parts side by side, each into a buffer of its own.
-Array<std::uint32_t> TextRanks(std::span<const TextView> texts, bool matchCase, const Sharing& sharing) {
-  const std::size_t total = texts.size();
+// Calls use(text) with the text of a row whose key is a text: a text cell's, or a
+// formula's value.
+template <class Use>
+decltype(auto) WithRowText(const Column& col, long row, Use&& use) {
+  if (const Cell* c = col.CellAt(row); c && c->Kind() == CellKind::Text) return col.WithText(*c, use);
+  const Variant v = col.Value(row);
+  return use(v.IsText() ? TextView(v.AsText()) : TextView());
+}
+
+// The ranks in the shared text order of the texts of rows row1 + rows[k] of the column,
+// equal ones sharing a rank. A text's sort key is kept as bytes that compare as the
+// texts do, by memcmp: when every text is plain, a byte a character, else the whole key,
+// two bytes a code unit. Many texts are keyed in parts side by side, each into a buffer
+// of its own.
+Array<std::uint32_t> TextRanks(const Column& col, long row1, std::span<const std::uint32_t> rows, bool matchCase,
+                               const Sharing& sharing) {
+  const std::size_t total = rows.size();
+  const auto withText = [&](std::size_t k, auto&& use) {
+    return WithRowText(col, row1 + static_cast<long>(rows[k]), use);
+  };
   const std::size_t parts = sharing.Threads(total);
   // Whether every text is plain, and the room of each part's keys either way: a plain
   // key is at most two bytes a character and a separator; a whole key two bytes a unit
@@ -470,9 +483,11 @@ Array<std::uint32_t> TextRanks(std::span<const TextView> texts, bool matchCase, 
   InRanges(total, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
     Room& r = room[p];
     for (std::size_t k = begin; k < end; ++k) {
-      r.plain = r.plain && text_order::IsPlain(texts[k]);
-      r.plainBytes += 2 * texts[k].size() + 1;
-      r.wholeBytes += 2 * (texts[k].size() * (matchCase ? 4 : 3) + 3);
+      withText(k, [&](TextView text) {
+        r.plain = r.plain && text_order::IsPlain(text);
+        r.plainBytes += 2 * text.size() + 1;
+        r.wholeBytes += 2 * (text.size() * (matchCase ? 4 : 3) + 3);
+      });
     }
   });
   const bool plain = std::all_of(room.begin(), room.end(), [](const Room& r) { return r.plain; });
@@ -489,11 +504,13 @@ Array<std::uint32_t> TextRanks(std::span<const TextView> texts, bool matchCase, 
   InRanges(total, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
     std::string& out = keyBytes[p];
     for (std::size_t k = begin; k < end; ++k) {
-      if (plain) {
-        text_order::AppendPlainSortKey(texts[k], matchCase, out);
-      } else {
-        text_order::AppendSortKeyBytes(texts[k], matchCase, out);
-      }
+      withText(k, [&](TextView text) {
+        if (plain) {
+          text_order::AppendPlainSortKey(text, matchCase, out);
+        } else {
+          text_order::AppendSortKeyBytes(text, matchCase, out);
+        }
+      });
       keyEnd[k] = out.size();
     }
     for (std::size_t k = begin, from = 0; k < end; from = keyEnd[k++]) {
@@ -543,14 +560,51 @@ Array<std::uint32_t> TextRanks(std::span<const TextView> texts, bool matchCase, 
   return rank;
 }
 
+// The distinct texts of a share of a key's text rows, each numbered once in the order
+// first met: an open-addressing table of the numbers, placed by the low half of the
+// texts' hashes, and each number's first row and hash. Its arrays are taken where it is
+// made, for at most `rows` texts, so that the thread that fills it takes no memory (a
+// thread's allocator would keep what the thread took).
+class DistinctTexts {
+ public:
+  explicit DistinctTexts(std::size_t rows) : slots_(2 * rows + 1), rows_(rows), hashes_(rows) {}
+
+  // Empties the table, on the thread that fills it (the first to touch its pages).
+  void Clear() { std::fill(slots_.begin(), slots_.end(), 0); }
+  // The number of the text of `row`, whose hash is `hash`; same(a, b) tells whether rows
+  // a and b hold the same text.
+  template <class Same>
+  std::uint32_t Number(std::uint32_t row, std::uint64_t hash, Same&& same) {
+    std::size_t i = static_cast<std::size_t>(((hash & 0xFFFFFFFFU) * slots_.size()) >> 32);
+    for (; slots_[i] != 0; i = i + 1 == slots_.size() ? 0 : i + 1) {
+      const std::uint32_t k = slots_[i] - 1;
+      if (hashes_[k] == hash && same(rows_[k], row)) return k;
+    }
+    const auto k = static_cast<std::uint32_t>(count_++);
+    rows_[k] = row;
+    hashes_[k] = hash;
+    slots_[i] = k + 1;
+    return k;
+  }
+  std::size_t Count() const { return count_; }
+  // The first row of each text, by its number.
+  std::span<const std::uint32_t> Rows() const { return {rows_.data(), count_}; }
+
+ private:
+  Array<std::uint32_t> slots_;  // a text's number + 1; 0 where free
+  Array<std::uint32_t> rows_;
+  Array<std::uint64_t> hashes_;
+  std::size_t count_ = 0;
+};
+
 // The class and value of one key of every row of the block: numbers as they are (or as
 // integers, where every one is whole), booleans 0 and 1, texts by their rank among the
 // block's distinct texts in the shared text order (each distinct text keyed and compared
 // once, however many rows hold it); a descending key's reversed, blanks staying last.
 //
-// A long block is read in parts side by side. The distinct texts are then found on as
-// many threads, each keeping the texts of its share of the texts' hashes (so that each
-// text is kept by one thread, and a thread's texts are few enough to stay near): it goes
+// A long block is read in parts side by side, each row's text hashed. The distinct texts
+// are then found on as many threads, each for its share of the hashes (so that each text
+// is found by one thread, and a thread's texts are few enough to stay near): it goes
 // through every row, takes the texts of its share, and notes each one's number in its
 // share in the order of the rows.
 KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, bool descending,
@@ -559,8 +613,7 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
   key.cls.resize(n);
   key.value.resize(n);
   const std::size_t parts = sharing.Threads(n);
-  // A text's share by the high half of its hash (the interner's table places it by the
-  // low half).
+  // A text's share by the high half of its hash (DistinctTexts places it by the low half).
   const auto shareOf = [parts](std::uint64_t hash) { return static_cast<std::size_t>(((hash >> 32) * parts) >> 32); };
   struct Part {
     bool numbers = false;
@@ -620,42 +673,48 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
   });
   // Each share's texts, and the numbers of its rows' texts in row order; where each
   // part's rows of each share begin among them.
-  std::vector<internal::TextInterner> distinct;
+  std::vector<DistinctTexts> distinct;
+  distinct.reserve(parts);
   std::vector<Array<std::uint32_t>> numbers(parts);
+  std::size_t textRows = 0;
   for (std::size_t s = 0; s < parts; ++s) {
     std::size_t rows = 0;
     for (std::size_t p = 0; p < parts; ++p) rows += std::exchange(shareRows[p * parts + s], rows);
     distinct.emplace_back(rows);
     numbers[s].resize(rows);
+    textRows += rows;
   }
-  InParallel(parts, [&](std::size_t s) {
-    internal::TextInterner& texts = distinct[s];
-    const auto intern = [&texts](TextView t) { return texts.Intern(t); };
-    std::uint32_t* next = numbers[s].data();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (key.cls[i] != kTextClass || shareOf(key.value[i]) != s) continue;
-      const long row = row1 + static_cast<long>(i);
-      if (const Cell* c = col->CellAt(row); c && c->Kind() == CellKind::Text) {
-        *next++ = col->WithText(*c, intern);
-      } else {
-        *next++ = intern(col->Value(row).AsText());  // a formula's text
+  if (textRows > 0) {
+    const auto same = [&](std::uint32_t a, std::uint32_t b) {
+      return WithRowText(*col, row1 + static_cast<long>(a), [&](TextView x) {
+        return WithRowText(*col, row1 + static_cast<long>(b), [&](TextView y) { return x == y; });
+      });
+    };
+    InParallel(parts, [&](std::size_t s) {
+      DistinctTexts& texts = distinct[s];
+      texts.Clear();
+      std::uint32_t* next = numbers[s].data();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (key.cls[i] == kTextClass && shareOf(key.value[i]) == s) {
+          *next++ = texts.Number(static_cast<std::uint32_t>(i), key.value[i], same);
+        }
       }
-    }
-  });
+    });
+  }
   // The shares' texts one after another, and their ranks.
   std::vector<std::size_t> first(parts + 1, 0);  // share s's texts are numbered from first[s] on
   for (std::size_t s = 0; s < parts; ++s) first[s + 1] = first[s] + distinct[s].Count();
   const bool texts = first[parts] > 0;
   Array<std::uint32_t> rank;
   if (texts) {
-    Array<TextView> all(first[parts]);
+    Array<std::uint32_t> rows(first[parts]);
     for (std::size_t s = 0; s < parts; ++s) {
-      for (std::size_t k = 0; k < distinct[s].Count(); ++k)
-        all[first[s] + k] = distinct[s].At(static_cast<std::uint32_t>(k));
+      std::copy(distinct[s].Rows().begin(), distinct[s].Rows().end(),
+                rows.begin() + static_cast<std::ptrdiff_t>(first[s]));
     }
-    rank = TextRanks(all, matchCase, sharing);
+    std::vector<DistinctTexts>().swap(distinct);
+    rank = TextRanks(*col, row1, rows, matchCase, sharing);
   }
-  std::vector<internal::TextInterner>().swap(distinct);
   const bool wholeKeys = std::any_of(part.begin(), part.end(), [](const Part& s) { return s.numbers; }) &&
                          std::all_of(part.begin(), part.end(), [](const Part& s) { return s.wholeNumbers; });
   if (!texts && !wholeKeys && !descending) return key;
