@@ -2,7 +2,8 @@
 // shared: every caller's pieces are independent of one another, and whatever touches
 // the sheet, a form or the host stays on the calling thread.
 //
-// InParallel runs parts side by side and returns when all have ended. InOrder makes the
+// InParallel runs parts side by side and returns when all have ended; InRanges so runs
+// the parts of a range of numbers cut into consecutive pieces. InOrder makes the
 // pieces of a long job on helper threads, a bounded number ahead, and hands each to the
 // calling thread in order, so that a loop which must stay on one thread (it writes the
 // sheet, reports progress, stops at the first fault or at the break key) takes its
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -65,6 +67,17 @@ void InParallel(std::size_t parts, Work&& work) {
   if (parts > 0) run(0);
   for (std::thread& t : helpers) t.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+// Runs work(part, begin, end) for part = 0 ... parts - 1 as InParallel runs its parts,
+// [begin, end) the part-th of `parts` consecutive ranges of about the same length that
+// cut [0, n): the same ranges whenever n and parts are the same.
+template <class Work>
+void InRanges(std::size_t n, std::size_t parts, Work&& work) {
+  const auto bound = [&](std::size_t part) {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(n) * part / parts);
+  };
+  InParallel(parts, [&](std::size_t part) { work(part, bound(part), bound(part + 1)); });
 }
 
 // Makes make(0) ... make(count - 1) on up to `helpers` helper threads, at most `ahead`

@@ -3,21 +3,19 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <mutex>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/excel/memory/internal/big_block.h"
 #include "platform/excel/memory/internal/objects.h"
-#include "platform/excel/memory/internal/text_interner.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/parallel.h"
 #include "platform/runtime/phases.h"
@@ -338,29 +336,60 @@ namespace {
 
 using internal::Cell;
 using internal::CellKind;
-// The working memory of one sort, given back when it ends (a sort of a million rows
-// needs some 30 MB, which the rest of a run has better use for).
-struct Buffers {
-  internal::BigVector<std::uint32_t> order, newRow;
-  internal::BigVector<std::uint64_t> value;
-  internal::BigVector<std::uint8_t> cls;
+
+// The allocator of a sort's working arrays: large ones are mapped as big blocks
+// (internal::BigBlockAllocator), and an array's new elements are left unset, as every
+// element is written before it is read, so that the threads that fill an array are the
+// first to touch its pages.
+template <class T>
+struct UnsetAllocator : internal::BigBlockAllocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <class U>
+  explicit UnsetAllocator(const UnsetAllocator<U>& /*other*/) {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const UnsetAllocator<U>& /*other*/) const {
+    return true;
+  }
 };
 
-// A sort this long shares its work out among a few threads.
-constexpr std::size_t kThreadedRows = std::size_t{1} << 16;
+// The working memory of one sort, given back when it ends (a sort of a million rows
+// needs some 30 MB, which the rest of a run has better use for).
+template <class T>
+using Array = std::vector<T, UnsetAllocator<T>>;
 
-// The threads a sort of `n` rows shares its work among.
-std::size_t SortThreads(std::size_t n) { return n < kThreadedRows ? 1 : parallel::Threads(n, 1); }
+// How a sort shares its work out: a piece of at least `threadedRows` units among a few
+// threads, on the calling thread below that.
+class Sharing {
+ public:
+  explicit Sharing(std::size_t threadedRows) : threadedRows_(threadedRows) {}
+  std::size_t Threads(std::size_t units) const { return units < threadedRows_ ? 1 : parallel::Threads(units, 1); }
+
+ private:
+  std::size_t threadedRows_;
+};
 
 using parallel::InParallel;
+using parallel::InRanges;
 
-// Sorts `v` by `less` and visits its elements in that order: a long one is sorted in
-// pieces side by side, which the visit then merges (elements that neither orders before
-// the other may come in another order than std::sort's; every caller orders totally or
-// does not mind), so that no more memory is needed than the elements'.
+// Sorts `v` by `less` and visits its elements in that order: sorted in `parts` pieces
+// side by side, which the visit then merges (elements that neither orders before the
+// other may come in another order than std::sort's; every caller orders totally or does
+// not mind), so that no more memory is needed than the elements'.
 template <class Vector, class Less, class Visit>
-void SortAndVisit(Vector& v, Less less, Visit&& visit) {
-  const std::size_t parts = SortThreads(v.size());
+void SortAndVisit(Vector& v, std::size_t parts, Less less, Visit&& visit) {
   if (parts <= 1) {
     std::sort(v.begin(), v.end(), less);
     for (const auto& x : v) visit(x);
@@ -399,140 +428,126 @@ double NumberOfKey(std::uint64_t key) {
 
 // Where every number of a key is a whole one, each is keyed by its integer instead, in
 // the same order: those keys lie closer together, so that a sort packs more of them.
-void KeyWholeNumbers(Buffers& b) {
+bool IsWholeKey(std::uint64_t numberKey) {
   constexpr double kExact = 9007199254740992.0;  // 2^53: every whole number up to it is a double
-  for (std::size_t i = 0; i < b.cls.size(); ++i) {
-    if (b.cls[i] != kNumberClass) continue;
-    const double d = NumberOfKey(b.value[i]);
-    if (!(d == std::trunc(d) && std::abs(d) <= kExact)) return;
-  }
-  for (std::size_t i = 0; i < b.cls.size(); ++i) {
-    if (b.cls[i] != kNumberClass) continue;
-    const auto whole = static_cast<std::int64_t>(NumberOfKey(b.value[i]));
-    b.value[i] = static_cast<std::uint64_t>(whole) ^ (std::uint64_t{1} << 63);
-  }
+  const double d = NumberOfKey(numberKey);
+  return d == std::trunc(d) && std::abs(d) <= kExact;
+}
+std::uint64_t WholeKey(std::uint64_t numberKey) {
+  const auto whole = static_cast<std::int64_t>(NumberOfKey(numberKey));
+  return static_cast<std::uint64_t>(whole) ^ (std::uint64_t{1} << 63);
 }
 
-// The class and value of one key of every row of the block, into b.cls and b.value:
-// numbers as they are, booleans 0 and 1, texts by their rank among the block's
-// distinct texts in the shared text order (each distinct text keyed and compared
-// once, however many rows hold it).
-void MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, Buffers& b) {
-  b.cls.assign(n, kBlankClass);
-  b.value.assign(n, 0);
-  if (!col) return;
-  // The distinct texts, each kept once.
-  internal::TextInterner distinct(n);
-  const auto distinctIndex = [&](TextView t) { return distinct.Intern(t); };
-  for (std::size_t i = 0; i < n; ++i) {
-    const Cell* c = col->CellAt(row1 + static_cast<long>(i));
-    if (!c) break;
-    switch (c->Kind()) {
-      case CellKind::Empty: break;
-      case CellKind::Number:
-        b.cls[i] = kNumberClass;
-        b.value[i] = NumberKey(c->u.number);
-        break;
-      case CellKind::Boolean:
-        b.cls[i] = kBooleanClass;
-        b.value[i] = c->u.boolean ? 1 : 0;
-        break;
-      case CellKind::Error: b.cls[i] = kErrorClass; break;
-      case CellKind::Text:
-        b.cls[i] = kTextClass;
-        b.value[i] = col->WithText(*c, distinctIndex);
-        break;
-      case CellKind::Formula: {
-        const Variant v = col->Value(row1 + static_cast<long>(i));
-        if (v.IsNumber()) {
-          b.cls[i] = kNumberClass;
-          b.value[i] = NumberKey(v.AsNumber());
-        } else if (v.IsBoolean()) {
-          b.cls[i] = kBooleanClass;
-          b.value[i] = v.AsBool() ? 1 : 0;
-        } else if (v.IsText()) {
-          b.cls[i] = kTextClass;
-          b.value[i] = distinctIndex(v.AsText());
-        } else {
-          b.cls[i] = kErrorClass;
-        }
-        break;
-      }
-    }
-  }
-  KeyWholeNumbers(b);
-  // The sort keys of the distinct texts, then their ranks. A key is kept as bytes that
-  // compare as the texts do, by memcmp: when every text is plain, a byte a character,
-  // else the whole key, two bytes a code unit. A long list's keys are made on a few
-  // threads at once, each into a buffer of its own.
-  const std::size_t total = distinct.Count();
-  bool plain = true;
-  for (std::size_t k = 0; k < total && plain; ++k) {
-    plain = text_order::IsPlain(distinct.At(static_cast<std::uint32_t>(k)));
-  }
-  const std::size_t parts = SortThreads(total);
-  std::vector<std::string> keyBytes(parts);
-  internal::BigVector<std::size_t> keyEnd(total);  // where each key ends in its part's buffer
-  const auto partBegin = [&](std::size_t p) { return total * p / parts; };
-  // Room for each part's keys at once, taken here rather than on the part's thread (whose
-  // allocator would keep it): a plain key is at most two bytes a character and a
-  // separator; a whole key two bytes a unit on each of its three or four levels, and a
-  // separator between them.
-  for (std::size_t p = 0; p < parts; ++p) {
-    std::size_t room = 0;
-    for (std::size_t k = partBegin(p), last = partBegin(p + 1); k < last; ++k) {
-      const std::size_t size = distinct.At(static_cast<std::uint32_t>(k)).size();
-      room += plain ? 2 * size + 1 : 2 * (size * (matchCase ? 4 : 3) + 3);
-    }
-    keyBytes[p].reserve(room);
-  }
-  InParallel(parts, [&](std::size_t p) {
-    std::string& out = keyBytes[p];
-    for (std::size_t k = partBegin(p), last = partBegin(p + 1); k < last; ++k) {
-      const TextView text = distinct.At(static_cast<std::uint32_t>(k));
-      if (plain) {
-        text_order::AppendPlainSortKey(text, matchCase, out);
-      } else {
-        text_order::AppendSortKeyBytes(text, matchCase, out);
-      }
-      keyEnd[k] = out.size();
+// One key of every row of a block: each row's class and value.
+struct KeyColumn {
+  Array<std::uint8_t> cls;
+  Array<std::uint64_t> value;
+};
+
+// The length of what a and b begin with alike.
+std::size_t CommonLength(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  return static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first - a.begin());
+}
+
+// Calls use(text) with the text of a row whose key is a text: a text cell's, or a
+// formula's value.
+template <class Use>
+decltype(auto) WithRowText(const Column& col, long row, Use&& use) {
+  if (const Cell* c = col.CellAt(row); c && c->Kind() == CellKind::Text) return col.WithText(*c, use);
+  const Variant v = col.Value(row);
+  return use(v.IsText() ? TextView(v.AsText()) : TextView());
+}
+
+// The ranks in the shared text order of the texts of rows row1 + rows[k] of the column,
+// equal ones sharing a rank. A text's sort key is kept as bytes that compare as the
+// texts do, by memcmp: when every text is plain, a byte a character, else the whole key,
+// two bytes a code unit. Many texts are keyed in parts side by side, each into a buffer
+// of its own.
+Array<std::uint32_t> TextRanks(const Column& col, long row1, std::span<const std::uint32_t> rows, bool matchCase,
+                               const Sharing& sharing) {
+  const std::size_t total = rows.size();
+  const auto withText = [&](std::size_t k, auto&& use) {
+    return WithRowText(col, row1 + static_cast<long>(rows[k]), use);
+  };
+  const std::size_t parts = sharing.Threads(total);
+  // Whether every text is plain, and the room of each part's keys either way: a plain
+  // key is at most two bytes a character and a separator; a whole key two bytes a unit
+  // on each of its three or four levels, and a separator between them.
+  struct Room {
+    bool plain = true;
+    std::size_t plainBytes = 0, wholeBytes = 0;
+  };
+  std::vector<Room> room(parts);
+  InRanges(total, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
+    Room& r = room[p];
+    for (std::size_t k = begin; k < end; ++k) {
+      withText(k, [&](TextView text) {
+        r.plain = r.plain && text_order::IsPlain(text);
+        r.plainBytes += 2 * text.size() + 1;
+        r.wholeBytes += 2 * (text.size() * (matchCase ? 4 : 3) + 3);
+      });
     }
   });
-  internal::BigVector<std::string_view> keys(total);
-  for (std::size_t p = 0; p < parts; ++p) {
-    for (std::size_t k = partBegin(p), last = partBegin(p + 1); k < last; ++k) {
-      const std::size_t begin = k == partBegin(p) ? 0 : keyEnd[k - 1];
-      keys[k] = std::string_view(keyBytes[p]).substr(begin, keyEnd[k] - begin);
+  const bool plain = std::all_of(room.begin(), room.end(), [](const Room& r) { return r.plain; });
+  // Room for each part's keys at once, taken here rather than on the part's thread (whose
+  // allocator would keep it).
+  std::vector<std::string> keyBytes(parts);
+  for (std::size_t p = 0; p < parts; ++p) keyBytes[p].reserve(plain ? room[p].plainBytes : room[p].wholeBytes);
+  Array<std::size_t> keyEnd(total);  // where each key ends in its part's buffer
+  Array<std::string_view> keys(total);
+  struct Common {
+    std::size_t first = 0, length = 0;  // a part's first key, and what its keys all begin with
+  };
+  std::vector<Common> partCommon(parts);
+  InRanges(total, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
+    std::string& out = keyBytes[p];
+    for (std::size_t k = begin; k < end; ++k) {
+      withText(k, [&](TextView text) {
+        if (plain) {
+          text_order::AppendPlainSortKey(text, matchCase, out);
+        } else {
+          text_order::AppendSortKeyBytes(text, matchCase, out);
+        }
+      });
+      keyEnd[k] = out.size();
     }
-  }
-  internal::BigVector<std::size_t>().swap(keyEnd);
+    for (std::size_t k = begin, from = 0; k < end; from = keyEnd[k++]) {
+      keys[k] = std::string_view(out).substr(from, keyEnd[k] - from);
+    }
+    std::size_t common = begin == end ? 0 : keys[begin].size();
+    for (std::size_t k = begin + 1; k < end && common > 0; ++k) common = CommonLength(keys[k], keys[begin]);
+    partCommon[p] = {begin, common};
+  });
+  Array<std::size_t>().swap(keyEnd);
   // The keys are sorted by eight bytes packed into a number, and only where those tie by
   // the whole key: most comparisons so stay within one array. The eight bytes follow
   // what every key begins with (a list of "Part_..." texts), which decides nothing.
-  std::size_t common = total == 0 ? 0 : keys[0].size();
-  for (std::size_t k = 1; k < total && common > 0; ++k) {
-    const std::string_view key = keys[k].substr(0, common);
-    common = static_cast<std::size_t>(std::mismatch(key.begin(), key.end(), keys[0].begin()).first - key.begin());
-  }
+  std::size_t common = partCommon[0].length;
+  for (const Common& c : partCommon) common = std::min({common, c.length, CommonLength(keys[c.first], keys[0])});
   struct Prefixed {
     std::uint64_t prefix;
     std::uint32_t key;
   };
-  internal::BigVector<Prefixed> byKey(total);
-  for (std::uint32_t k = 0; k < total; ++k) {
-    const std::string_view t = keys[k].substr(common);
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < t.size() ? static_cast<std::uint8_t>(t[i]) : 0U);
-    byKey[k] = {prefix, k};
-  }
+  Array<Prefixed> byKey(total);
+  InRanges(total, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::string_view t = keys[k].substr(common);
+      std::uint64_t prefix = 0;
+      for (std::size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < t.size() ? static_cast<std::uint8_t>(t[i]) : 0U);
+      byKey[k] = {prefix, static_cast<std::uint32_t>(k)};
+    }
+  });
   const auto keyOf = [&](std::uint32_t k) { return keys[k]; };
   // Equal keys share a rank, so that the row order decides between them (and their
   // order among themselves does not matter).
-  internal::BigVector<std::uint32_t> rank(total);
+  Array<std::uint32_t> rank(total);
   std::uint32_t r = 0;
   const Prefixed* previous = nullptr;
   SortAndVisit(
-      byKey,
+      byKey, parts,
       [&](const Prefixed& x, const Prefixed& y) {
         if (x.prefix != y.prefix) return x.prefix < y.prefix;
         return keyOf(x.key) < keyOf(y.key);
@@ -542,11 +557,187 @@ void MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, Buffe
         rank[x.key] = r;
         previous = &x;
       });
-  for (std::size_t i = 0; i < n; ++i) {
-    if (b.cls[i] == kTextClass) b.value[i] = rank[static_cast<std::size_t>(b.value[i])];
+  return rank;
+}
+
+// The distinct texts of a share of a key's text rows, each numbered once in the order
+// first met: an open-addressing table of the numbers, placed by the low half of the
+// texts' hashes, and each number's first row and hash. Its arrays are taken where it is
+// made, for at most `rows` texts, so that the thread that fills it takes no memory (a
+// thread's allocator would keep what the thread took).
+class DistinctTexts {
+ public:
+  explicit DistinctTexts(std::size_t rows) : slots_(2 * rows + 1), rows_(rows), hashes_(rows) {}
+
+  // Empties the table, on the thread that fills it (the first to touch its pages).
+  void Clear() { std::fill(slots_.begin(), slots_.end(), 0); }
+  // The number of the text of `row`, whose hash is `hash`; same(a, b) tells whether rows
+  // a and b hold the same text.
+  template <class Same>
+  std::uint32_t Number(std::uint32_t row, std::uint64_t hash, Same&& same) {
+    std::size_t i = static_cast<std::size_t>(((hash & 0xFFFFFFFFU) * slots_.size()) >> 32);
+    for (; slots_[i] != 0; i = i + 1 == slots_.size() ? 0 : i + 1) {
+      const std::uint32_t k = slots_[i] - 1;
+      if (hashes_[k] == hash && same(rows_[k], row)) return k;
+    }
+    const auto k = static_cast<std::uint32_t>(count_++);
+    rows_[k] = row;
+    hashes_[k] = hash;
+    slots_[i] = k + 1;
+    return k;
   }
-  // The keys and the distinct texts are done with: their room goes back as this ends,
-  // before the records of the rows are made.
+  std::size_t Count() const { return count_; }
+  // The first row of each text, by its number.
+  std::span<const std::uint32_t> Rows() const { return {rows_.data(), count_}; }
+
+ private:
+  Array<std::uint32_t> slots_;  // a text's number + 1; 0 where free
+  Array<std::uint32_t> rows_;
+  Array<std::uint64_t> hashes_;
+  std::size_t count_ = 0;
+};
+
+// The class and value of one key of every row of the block: numbers as they are (or as
+// integers, where every one is whole), booleans 0 and 1, texts by their rank among the
+// block's distinct texts in the shared text order (each distinct text keyed and compared
+// once, however many rows hold it); a descending key's reversed, blanks staying last.
+//
+// A long block is read in parts side by side, each row's text hashed. The distinct texts
+// are then found on as many threads, each for its share of the hashes (so that each text
+// is found by one thread, and a thread's texts are few enough to stay near): it goes
+// through every row, takes the texts of its share, and notes each one's number in its
+// share in the order of the rows.
+KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, bool descending,
+                   const Sharing& sharing) {
+  KeyColumn key;
+  key.cls.resize(n);
+  key.value.resize(n);
+  const std::size_t parts = sharing.Threads(n);
+  // A text's share by the high half of its hash (DistinctTexts places it by the low half).
+  const auto shareOf = [parts](std::uint64_t hash) { return static_cast<std::size_t>(((hash >> 32) * parts) >> 32); };
+  struct Part {
+    bool numbers = false;
+    bool wholeNumbers = true;
+  };
+  std::vector<Part> part(parts);
+  std::vector<std::size_t> shareRows(parts * parts, 0);  // [part * parts + share]: the part's rows of the share
+  const auto hash = [](TextView t) { return std::hash<TextView>{}(t); };
+  InRanges(n, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
+    Part& seen = part[p];
+    std::size_t* const shares = shareRows.data() + p * parts;
+    for (std::size_t i = begin; i < end; ++i) {
+      const long row = row1 + static_cast<long>(i);
+      const Cell* c = col ? col->CellAt(row) : nullptr;
+      std::uint8_t cls = kBlankClass;
+      std::uint64_t value = 0;
+      switch (c ? c->Kind() : CellKind::Empty) {
+        case CellKind::Empty: break;
+        case CellKind::Number:
+          cls = kNumberClass;
+          value = NumberKey(c->u.number);
+          break;
+        case CellKind::Boolean:
+          cls = kBooleanClass;
+          value = c->u.boolean ? 1 : 0;
+          break;
+        case CellKind::Error: cls = kErrorClass; break;
+        case CellKind::Text:
+          cls = kTextClass;
+          value = col->WithText(*c, hash);
+          break;
+        case CellKind::Formula: {
+          const Variant v = col->Value(row);
+          if (v.IsNumber()) {
+            cls = kNumberClass;
+            value = NumberKey(v.AsNumber());
+          } else if (v.IsBoolean()) {
+            cls = kBooleanClass;
+            value = v.AsBool() ? 1 : 0;
+          } else if (v.IsText()) {
+            cls = kTextClass;
+            value = hash(v.AsText());
+          } else {
+            cls = kErrorClass;
+          }
+          break;
+        }
+      }
+      if (cls == kTextClass) ++shares[shareOf(value)];
+      if (cls == kNumberClass) {
+        seen.numbers = true;
+        seen.wholeNumbers = seen.wholeNumbers && IsWholeKey(value);
+      }
+      key.cls[i] = cls;
+      key.value[i] = value;
+    }
+  });
+  // Each share's texts, and the numbers of its rows' texts in row order; where each
+  // part's rows of each share begin among them.
+  std::vector<DistinctTexts> distinct;
+  distinct.reserve(parts);
+  std::vector<Array<std::uint32_t>> numbers(parts);
+  std::size_t textRows = 0;
+  for (std::size_t s = 0; s < parts; ++s) {
+    std::size_t rows = 0;
+    for (std::size_t p = 0; p < parts; ++p) rows += std::exchange(shareRows[p * parts + s], rows);
+    distinct.emplace_back(rows);
+    numbers[s].resize(rows);
+    textRows += rows;
+  }
+  if (textRows > 0) {
+    const auto same = [&](std::uint32_t a, std::uint32_t b) {
+      return WithRowText(*col, row1 + static_cast<long>(a), [&](TextView x) {
+        return WithRowText(*col, row1 + static_cast<long>(b), [&](TextView y) { return x == y; });
+      });
+    };
+    InParallel(parts, [&](std::size_t s) {
+      DistinctTexts& texts = distinct[s];
+      texts.Clear();
+      std::uint32_t* next = numbers[s].data();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (key.cls[i] == kTextClass && shareOf(key.value[i]) == s) {
+          *next++ = texts.Number(static_cast<std::uint32_t>(i), key.value[i], same);
+        }
+      }
+    });
+  }
+  // The shares' texts one after another, and their ranks.
+  std::vector<std::size_t> first(parts + 1, 0);  // share s's texts are numbered from first[s] on
+  for (std::size_t s = 0; s < parts; ++s) first[s + 1] = first[s] + distinct[s].Count();
+  const bool texts = first[parts] > 0;
+  Array<std::uint32_t> rank;
+  if (texts) {
+    Array<std::uint32_t> rows(first[parts]);
+    for (std::size_t s = 0; s < parts; ++s) {
+      std::copy(distinct[s].Rows().begin(), distinct[s].Rows().end(),
+                rows.begin() + static_cast<std::ptrdiff_t>(first[s]));
+    }
+    std::vector<DistinctTexts>().swap(distinct);
+    rank = TextRanks(*col, row1, rows, matchCase, sharing);
+  }
+  const bool wholeKeys = std::any_of(part.begin(), part.end(), [](const Part& s) { return s.numbers; }) &&
+                         std::all_of(part.begin(), part.end(), [](const Part& s) { return s.wholeNumbers; });
+  if (!texts && !wholeKeys && !descending) return key;
+  InRanges(n, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
+    std::size_t* const next = shareRows.data() + p * parts;
+    for (std::size_t i = begin; i < end; ++i) {
+      std::uint8_t cls = key.cls[i];
+      std::uint64_t value = key.value[i];
+      if (cls == kTextClass) {
+        const std::size_t s = shareOf(value);
+        value = rank[first[s] + numbers[s][next[s]++]];
+      } else if (cls == kNumberClass && wholeKeys) {
+        value = WholeKey(value);
+      }
+      if (descending && cls != kBlankClass) {
+        cls = static_cast<std::uint8_t>(kErrorClass - cls);
+        value = ~value;
+      }
+      key.cls[i] = cls;
+      key.value[i] = value;
+    }
+  });
+  return key;
 }
 
 // One row's keys in one record, so that the sort compares nearby memory: each key's
@@ -562,22 +753,34 @@ struct Record {
 // Sorts `records` by bits [from, to) of key(record) with a radix sort, a digit of 11
 // bits a pass from the lowest: each pass keeps the order of the one before among equal
 // digits, so that records of equal keys stay in their order. A digit that every record
-// shares is passed over.
+// shares is passed over. Each pass counts and moves `parts` ranges of the records side
+// by side, the records of a digit from each range after those of the ranges before it.
 template <class T, class Key>
-void RadixSort(internal::BigVector<T>& records, int from, int to, Key key) {
+void RadixSort(Array<T>& records, int from, int to, Key key, std::size_t parts) {
   constexpr int kDigitBits = 11;
   constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
   const std::size_t n = records.size();
   if (n < 2 || from >= to) return;
-  internal::BigVector<T> moved(n);
-  std::vector<std::size_t> at(kDigits);
+  Array<T> moved(n);
+  std::vector<std::size_t> at(parts * kDigits);  // range p's count of digit d, then where its next one goes
   for (int shift = from; shift < to; shift += kDigitBits) {
-    std::fill(at.begin(), at.end(), 0);
-    for (const T& rec : records) ++at[(key(rec) >> shift) & (kDigits - 1)];
-    if (at[(key(records[0]) >> shift) & (kDigits - 1)] == n) continue;
+    const auto digit = [&](const T& rec) { return static_cast<std::size_t>((key(rec) >> shift) & (kDigits - 1)); };
+    InRanges(n, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
+      std::size_t* count = at.data() + p * kDigits;
+      std::fill(count, count + kDigits, 0);
+      for (std::size_t i = begin; i < end; ++i) ++count[digit(records[i])];
+    });
+    std::size_t shared = 0;
+    for (std::size_t p = 0; p < parts; ++p) shared += at[p * kDigits + digit(records[0])];
+    if (shared == n) continue;
     std::size_t sum = 0;
-    for (std::size_t& a : at) sum += std::exchange(a, sum);
-    for (const T& rec : records) moved[at[(key(rec) >> shift) & (kDigits - 1)]++] = rec;
+    for (std::size_t d = 0; d < kDigits; ++d) {
+      for (std::size_t p = 0; p < parts; ++p) sum += std::exchange(at[p * kDigits + d], sum);
+    }
+    InRanges(n, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
+      std::size_t* next = at.data() + p * kDigits;
+      for (std::size_t i = begin; i < end; ++i) moved[next[digit(records[i])]++] = records[i];
+    });
     records.swap(moved);
   }
 }
@@ -586,36 +789,54 @@ void RadixSort(internal::BigVector<T>& records, int from, int to, Key key) {
 // each key becomes its class's place among the classes the key holds, then its value
 // less the least value of that class, in as few bits as the widest such span needs;
 // the keys follow one another from the first, high bits first. False (nothing done)
-// when the keys need more than 64 bits together.
-bool PackedOrder(std::size_t n, const std::vector<internal::BigVector<std::uint8_t>>& cls,
-                 const std::vector<internal::BigVector<std::uint64_t>>& value,
-                 internal::BigVector<std::uint32_t>& order) {
+// when the keys need more than 64 bits together; else the keys are given back once
+// packed.
+bool PackedOrder(std::size_t n, std::vector<KeyColumn>& keys, Array<std::uint32_t>& order, const Sharing& sharing) {
   constexpr std::size_t kClasses = kBlankClass + 1;
+  struct Span {
+    std::uint64_t least[kClasses];
+    std::uint64_t most[kClasses];
+    bool present[kClasses];
+  };
+  const std::size_t parts = sharing.Threads(n);
+  std::vector<Span> spans(parts * keys.size());  // each range's spans of each key
+  InRanges(n, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      Span& s = spans[p * keys.size() + k];
+      std::fill(std::begin(s.least), std::end(s.least), ~std::uint64_t{0});
+      std::fill(std::begin(s.most), std::end(s.most), std::uint64_t{0});
+      std::fill(std::begin(s.present), std::end(s.present), false);
+      for (std::size_t i = begin; i < end; ++i) {
+        const std::uint8_t c = keys[k].cls[i];
+        const std::uint64_t v = keys[k].value[i];
+        s.present[c] = true;
+        s.least[c] = std::min(s.least[c], v);
+        s.most[c] = std::max(s.most[c], v);
+      }
+    }
+  });
   struct Field {
     std::uint64_t least[kClasses];
     std::uint64_t place[kClasses];  // the class's place, shifted above the value
     int width;
   };
-  std::vector<Field> fields(cls.size());
+  std::vector<Field> fields(keys.size());
   int total = 0;
-  for (std::size_t k = 0; k < cls.size(); ++k) {
-    std::uint64_t least[kClasses];
-    std::uint64_t most[kClasses];
-    bool present[kClasses] = {};
-    std::fill(std::begin(least), std::end(least), ~std::uint64_t{0});
-    std::fill(std::begin(most), std::end(most), std::uint64_t{0});
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint8_t c = cls[k][i];
-      const std::uint64_t v = value[k][i];
-      present[c] = true;
-      least[c] = std::min(least[c], v);
-      most[c] = std::max(most[c], v);
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    Span all = spans[k];
+    for (std::size_t p = 1; p < parts; ++p) {
+      const Span& s = spans[p * keys.size() + k];
+      for (std::size_t c = 0; c < kClasses; ++c) {
+        all.present[c] = all.present[c] || s.present[c];
+        all.least[c] = std::min(all.least[c], s.least[c]);
+        all.most[c] = std::max(all.most[c], s.most[c]);
+      }
     }
     std::uint64_t span = 0;
     std::uint64_t classes = 0;
     for (std::size_t c = 0; c < kClasses; ++c) {
-      if (!present[c]) continue;
-      span = std::max(span, most[c] - least[c]);
+      if (!all.present[c]) continue;
+      span = std::max(span, all.most[c] - all.least[c]);
       ++classes;
     }
     const int valueBits = static_cast<int>(std::bit_width(span));
@@ -626,17 +847,17 @@ bool PackedOrder(std::size_t n, const std::vector<internal::BigVector<std::uint8
     if (total > 64) return false;
     std::uint64_t place = 0;
     for (std::size_t c = 0; c < kClasses; ++c) {
-      f.least[c] = least[c];
+      f.least[c] = all.least[c];
       f.place[c] = valueBits >= 64 ? 0 : place << valueBits;
-      if (present[c]) ++place;
+      if (all.present[c]) ++place;
     }
   }
   const auto packed = [&](std::size_t i) {
     std::uint64_t key = 0;
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const Field& f = fields[k];
-      const std::uint8_t c = cls[k][i];
-      const std::uint64_t field = f.place[c] | (value[k][i] - f.least[c]);
+      const std::uint8_t c = keys[k].cls[i];
+      const std::uint64_t field = f.place[c] | (keys[k].value[i] - f.least[c]);
       key = f.width >= 64 ? field : (key << f.width) | field;
     }
     return key;
@@ -645,42 +866,57 @@ bool PackedOrder(std::size_t n, const std::vector<internal::BigVector<std::uint8
   // The row goes into the low bits below the keys where there is room, else beside them.
   const int rowBits = static_cast<int>(std::bit_width(n - 1));
   if (total + rowBits <= 64) {
-    internal::BigVector<std::uint64_t> records(n);
-    for (std::size_t i = 0; i < n; ++i) records[i] = (packed(i) << rowBits) | i;
-    RadixSort(records, rowBits, rowBits + total, [](std::uint64_t rec) { return rec; });
+    Array<std::uint64_t> records(n);
+    InRanges(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) records[i] = (packed(i) << rowBits) | i;
+    });
+    std::vector<KeyColumn>().swap(keys);
+    RadixSort(
+        records, rowBits, rowBits + total, [](std::uint64_t rec) { return rec; }, parts);
     const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(records[i] & rowMask);
+    InRanges(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) order[i] = static_cast<std::uint32_t>(records[i] & rowMask);
+    });
     return true;
   }
   struct Packed {
     std::uint64_t key;
     std::uint32_t row;
   };
-  internal::BigVector<Packed> records(n);
-  for (std::size_t i = 0; i < n; ++i) records[i] = {packed(i), static_cast<std::uint32_t>(i)};
-  RadixSort(records, 0, total, [](const Packed& rec) { return rec.key; });
-  for (std::size_t i = 0; i < n; ++i) order[i] = records[i].row;
+  Array<Packed> records(n);
+  InRanges(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) records[i] = {packed(i), static_cast<std::uint32_t>(i)};
+  });
+  std::vector<KeyColumn>().swap(keys);
+  RadixSort(
+      records, 0, total, [](const Packed& rec) { return rec.key; }, parts);
+  InRanges(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) order[i] = records[i].row;
+  });
   return true;
 }
 
+// The order of the rows by their keys, which are given back on the way.
 template <std::size_t K>
-void SortedOrder(std::size_t n, const std::vector<internal::BigVector<std::uint8_t>>& cls,
-                 const std::vector<internal::BigVector<std::uint64_t>>& value,
-                 internal::BigVector<std::uint32_t>& order) {
-  if (PackedOrder(n, cls, value, order)) return;
-  internal::BigVector<Record<K>> records(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    Record<K>& rec = records[i];
-    rec.row = static_cast<std::uint32_t>(i);
-    for (std::size_t k = 0; k < K; ++k) {
-      rec.cls[k] = cls[k][i];
-      rec.value[k] = value[k][i];
+void SortedOrder(std::size_t n, std::vector<KeyColumn>& keys, Array<std::uint32_t>& order, const Sharing& sharing) {
+  if (PackedOrder(n, keys, order, sharing)) return;
+  const std::size_t parts = sharing.Threads(n);
+  Array<Record<K>> records(n);
+  InRanges(n, parts, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      Record<K>& rec = records[i];
+      rec.row = static_cast<std::uint32_t>(i);
+      for (std::size_t k = 0; k < K; ++k) {
+        rec.cls[k] = keys[k].cls[i];
+        rec.value[k] = keys[k].value[i];
+      }
     }
-  }
+  });
+  std::vector<KeyColumn>().swap(keys);
   order.resize(n);
   std::size_t i = 0;
   SortAndVisit(
-      records,
+      records, parts,
       [](const Record<K>& a, const Record<K>& b) {
         for (std::size_t k = 0; k < K; ++k) {
           if (a.cls[k] != b.cls[k]) return a.cls[k] < b.cls[k];
@@ -692,41 +928,18 @@ void SortedOrder(std::size_t n, const std::vector<internal::BigVector<std::uint8
 }
 
 // Applies the order to every column: the cells move one column after another through
-// one scratch column; then the columns, independent of one another, settle (runs, texts,
-// index), a long sort sharing them out among a few threads.
+// one scratch column, each column's rows shared out among `threads`; then the columns,
+// independent of one another, settle (runs, texts, index), on as many threads.
 void PermuteColumns(const std::vector<Column*>& columns, long row1, std::span<const std::uint32_t> order,
-                    std::span<const std::uint32_t> newRow) {
+                    std::span<const std::uint32_t> newRow, std::size_t threads) {
   {
-    internal::BigVector<internal::Cell> scratch;
-    for (Column* col : columns) col->MoveRows(row1, order, scratch);
+    Array<Cell> scratch(order.size());
+    for (Column* col : columns) col->MoveRows(row1, order, scratch, threads);
   }
   std::atomic<std::size_t> next{0};
-  std::mutex failed;
-  std::exception_ptr failure;
-  const auto work = [&] {
-    for (std::size_t i = next++; i < columns.size(); i = next++) {
-      try {
-        columns[i]->SettleMovedRows(row1, newRow);
-      } catch (...) {
-        const std::lock_guard<std::mutex> lock(failed);
-        if (!failure) failure = std::current_exception();
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  if (order.size() >= kThreadedRows) {
-    const std::size_t wanted = std::min(columns.size(), parallel::Threads(order.size(), 1));
-    for (std::size_t t = 1; t < wanted; ++t) {
-      try {
-        helpers.emplace_back(work);
-      } catch (const std::system_error&) {
-        break;  // no more threads to be had: the others do the rest
-      }
-    }
-  }
-  work();
-  for (std::thread& t : helpers) t.join();
-  if (failure) std::rethrow_exception(failure);
+  InParallel(std::min(columns.size(), threads), [&](std::size_t) {
+    for (std::size_t i = next++; i < columns.size(); i = next++) columns[i]->SettleMovedRows(row1, newRow);
+  });
 }
 
 // A key of a sort: its column and direction.
@@ -804,39 +1017,31 @@ void MemoryWorksheet::Sort(const Area& block, const SortArgs& args) {
   for (const auto& key : keys) inOrderKeys.push_back({Col(key.col), key.descending});
   if (InOrder(inOrderKeys, row1, n, args.MatchCase)) return;
 
-  Buffers b;
+  const Sharing sharing(book_.App().ThreadedSortRows());
+  const std::size_t threads = sharing.Threads(n);
   std::optional<phases::Scope> part(std::in_place, "sort-keys");
-  std::vector<internal::BigVector<std::uint8_t>> cls(keys.size());
-  std::vector<internal::BigVector<std::uint64_t>> value(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) {
-    MakeKeys(Col(keys[k].col), row1, n, args.MatchCase, b);
-    if (keys[k].descending) {
-      for (std::size_t i = 0; i < n; ++i) {
-        if (b.cls[i] == kBlankClass) continue;
-        b.cls[i] = static_cast<std::uint8_t>(kErrorClass - b.cls[i]);
-        b.value[i] = ~b.value[i];
-      }
-    }
-    cls[k].swap(b.cls);
-    value[k].swap(b.value);
+  std::vector<KeyColumn> keyColumns;
+  for (const auto& key : keys) {
+    keyColumns.push_back(MakeKeys(Col(key.col), row1, n, args.MatchCase, key.descending, sharing));
   }
   part.emplace("sort-order");
+  Array<std::uint32_t> order;
   switch (keys.size()) {
-    case 1: SortedOrder<1>(n, cls, value, b.order); break;
-    case 2: SortedOrder<2>(n, cls, value, b.order); break;
-    default: SortedOrder<3>(n, cls, value, b.order); break;
+    case 1: SortedOrder<1>(n, keyColumns, order, sharing); break;
+    case 2: SortedOrder<2>(n, keyColumns, order, sharing); break;
+    default: SortedOrder<3>(n, keyColumns, order, sharing); break;
   }
-  std::vector<internal::BigVector<std::uint8_t>>().swap(cls);
-  std::vector<internal::BigVector<std::uint64_t>>().swap(value);
-  b.newRow.resize(n);
-  for (std::size_t i = 0; i < n; ++i) b.newRow[b.order[i]] = static_cast<std::uint32_t>(i);
+  Array<std::uint32_t> newRow(n);
+  InRanges(n, threads, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) newRow[order[i]] = static_cast<std::uint32_t>(i);
+  });
 
   part.emplace("sort-permute");
   std::vector<Column*> moving;
   for (long c = block.col1; c <= std::min<long>(block.col2, static_cast<long>(columns_.size())); ++c) {
     if (Column* col = Col(c)) moving.push_back(col);
   }
-  PermuteColumns(moving, row1, b.order, b.newRow);
+  PermuteColumns(moving, row1, order, newRow, threads);
   part.reset();
   // Comments and hyperlinks travel with their rows.
   auto remap = [&](auto& map) {
@@ -844,7 +1049,7 @@ void MemoryWorksheet::Sort(const Area& block, const SortArgs& args) {
     for (auto& [pos, data] : map) {
       auto p = pos;
       if (block.Contains(p.first, p.second) && p.first >= row1 && p.first <= row2) {
-        p.first = row1 + static_cast<long>(b.newRow[static_cast<std::size_t>(p.first - row1)]);
+        p.first = row1 + static_cast<long>(newRow[static_cast<std::size_t>(p.first - row1)]);
       }
       out[p] = std::move(data);
     }

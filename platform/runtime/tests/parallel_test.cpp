@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillary::parallel {
@@ -102,6 +103,24 @@ TEST(Parallel, InParallelRunsEveryPartOnceAndThrowsAfterAllHaveEnded) {
                           }),
                std::runtime_error);
   EXPECT_EQ(ended.load(), 6);
+}
+
+// The ranges cover [0, n) once, in order, as evenly as they can, whether there are more
+// parts than numbers or none to cut.
+TEST(Parallel, InRangesCutsTheRangeIntoConsecutivePieces) {
+  for (const auto& [n, parts] : {std::pair<std::size_t, std::size_t>{10, 3}, {2, 4}, {0, 2}, {1000003, 4}, {7, 1}}) {
+    SCOPED_TRACE(testing::Message() << n << " in " << parts);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges(parts);
+    InRanges(n, parts, [&](std::size_t part, std::size_t begin, std::size_t end) { ranges[part] = {begin, end}; });
+    std::size_t next = 0;
+    for (const auto& [begin, end] : ranges) {
+      EXPECT_EQ(begin, next);
+      EXPECT_LE(end - begin, n / parts + 1);
+      EXPECT_GE(end - begin, n / parts);
+      next = end;
+    }
+    EXPECT_EQ(next, n);
+  }
 }
 
 }  // namespace

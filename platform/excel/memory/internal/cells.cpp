@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/excel/memory/internal/big_block.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/text_order.h"
 #include "platform/runtime/vba.h"
 
@@ -864,7 +865,7 @@ const RowSet* Column::IndexRows(TextView foldedKey) {
   return it == index_->end() ? nullptr : &it->second;
 }
 
-void Column::MoveRows(long row1, std::span<const std::uint32_t> order, BigVector<Cell>& scratch) {
+void Column::MoveRows(long row1, std::span<const std::uint32_t> order, std::span<Cell> scratch, std::size_t threads) {
   if (order.empty()) return;
   if (!std::is_sorted(order.begin(), order.end())) ++changes_;  // the order moves a row
   const long last = row1 + static_cast<long>(order.size()) - 1;
@@ -872,10 +873,14 @@ void Column::MoveRows(long row1, std::span<const std::uint32_t> order, BigVector
   if (StoredRows() < last) Touch(last);
   Cell* cells = cells_.Data() + (row1 - 1);
   // Gathered into the scratch in the new order (reads that do not wait on one another),
-  // then copied back in one sweep.
-  scratch.resize(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) scratch[i] = cells[order[i]];
-  std::copy(scratch.begin(), scratch.end(), cells);
+  // then copied back in one sweep, each thread a range of the new rows.
+  parallel::InRanges(order.size(), threads, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) scratch[i] = cells[order[i]];
+  });
+  parallel::InRanges(order.size(), threads, [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::copy(scratch.begin() + static_cast<std::ptrdiff_t>(begin), scratch.begin() + static_cast<std::ptrdiff_t>(end),
+              cells + begin);
+  });
 }
 
 void Column::SettleMovedRows(long row1, std::span<const std::uint32_t> newRow) {

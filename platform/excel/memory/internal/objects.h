@@ -5,6 +5,7 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -446,6 +447,10 @@ class MemoryApplicationImpl final : public MemoryApplication {
     usableWidth_ = width;
   }
   GridSize DefaultGrid() const { return options_.grid; }
+  // A sort of at least this many rows shares its work out among a few threads (tests
+  // lower it, so that short blocks take that path too).
+  std::size_t ThreadedSortRows() const { return threadedSortRows_; }
+  void SetThreadedSortRows(std::size_t rows) { threadedSortRows_ = rows; }
   // Raises the injected failure of the member when one is due.
   void CheckFailure(std::string_view member);
 
@@ -490,6 +495,7 @@ class MemoryApplicationImpl final : public MemoryApplication {
   long arrangeStyle_ = 0;
   Text sideBySide_;
   bool syncScrolling_ = false;
+  std::size_t threadedSortRows_ = std::size_t{1} << 16;
   std::map<std::string, Failure, std::less<>> failures_;
 };
 
