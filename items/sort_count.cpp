@@ -440,7 +440,7 @@ class SortCount {
         const Variant& value = row[kItemText];
         if (!value.IsText()) scratch = ValueText(value);
         const TextView item = value.IsText() ? TextView(value.AsText()) : TextView(scratch);
-        const bool same = vba::StrComp(item, previous, host::kTextCompare) == 0;
+        const bool same = SameItem(item, previous, host::kTextCompare);
         if (i >= 2 && open) {
           if (!same) CopyToDupsList(SortedRow(i - 1));
           open = false;
@@ -515,7 +515,7 @@ class SortCount {
       return;
     }
     const Text& text = item.AsText();
-    kept_->Add(text, vba::StrComp(text, lastKept_, s_.request.CompareMode) != 0);
+    kept_->Add(text, !SameItem(text, lastKept_, s_.request.CompareMode));
     lastKept_.assign(text);
   }
 
