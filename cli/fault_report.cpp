@@ -76,7 +76,7 @@ bool WriteDuplicatesList(Session& session, const host::Request& request, const s
   long items = 0;
   Text current;
   ForEachDuplicateRow(session, [&](TextView item, TextView) {
-    if (items == 0 || vba::StrComp(item, current, request.CompareMode) != 0) {
+    if (items == 0 || !items::SameItem(item, current, request.CompareMode)) {
       ++items;
       current.assign(item);
     }
@@ -106,7 +106,7 @@ bool WriteDuplicatesList(Session& session, const host::Request& request, const s
     cells.clear();
   };
   ForEachDuplicateRow(session, [&](TextView item, TextView address) {
-    if (cells.empty() || vba::StrComp(item, current, request.CompareMode) != 0) {
+    if (cells.empty() || !items::SameItem(item, current, request.CompareMode)) {
       flush();
       current.assign(item);
     }

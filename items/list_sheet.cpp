@@ -61,6 +61,8 @@ Text ValueText(const Variant& value) {
   return vba::CStr(value);
 }
 
+bool SameItem(TextView a, TextView b, int compare) { return a == b || vba::StrComp(a, b, compare) == 0; }
+
 ColumnReader::ColumnReader(const xl::Range& anchor, long colOffset, std::int64_t rows)
     : anchor_(anchor), col_(colOffset), rows_(rows) {}
 

@@ -73,6 +73,10 @@ bool SortItemRows(const xl::Range& anchor, bool ignoreIndex, bool matchCase);
 // A cell value as text, as the lists read them (error values as their display text).
 Text CellText(const xl::Range& cell);
 Text ValueText(const Variant& value);
+// Whether two Items are the same as `compare` (vbBinaryCompare or vbTextCompare) has it:
+// texts equal unit for unit are, without the comparison of the collation (the rows of a
+// sorted list mostly repeat the row before them exactly).
+bool SameItem(TextView a, TextView b, int compare);
 
 // The values of one column under an anchor, from row offset 1 to `rows`, read a block
 // of rows at a time (whole-area reads), for a walk down a column that none of its steps

@@ -100,15 +100,13 @@ class SortCount {
   static constexpr long kCachedColumns = kPrefix2 - kItemText + 1;
   static constexpr long kFirstWindow = 16;
   static bool Cached(long c) { return c >= kItemText && c <= kPrefix2; }
-  struct ReadCell {
-    Variant value;
-    bool hasText = false;
-    Text text;
-  };
-  ReadCell& Slot(long r, long c) const {
+  // The place of a cell of the window, which is read first when it does not hold row r.
+  std::size_t Slot(long r, long c) const {
     if (r < from_ || r >= from_ + count_) ReadWindow(r);
-    return window_[static_cast<std::size_t>((r - from_) * kCachedColumns + (c - kItemText))];
+    return static_cast<std::size_t>((r - from_) * kCachedColumns + (c - kItemText));
   }
+  // The window's values are read where they stand, each text into the buffer of the
+  // text read there before; the cells' texts are made as they are first asked for.
   void ReadWindow(long r) const {
     FlushWrites();
     const bool onward = count_ > 0 && r == from_ + count_;
@@ -116,40 +114,39 @@ class SortCount {
     const long length = onward ? std::min(2 * count_, kBlockRows) : kFirstWindow;
     const long last = std::max(r, std::min(first + length - 1, lastRow_));
     sheet_.Range(Cell(first, kItemText), Cell(last, kPrefix2)).Values(values_);
-    window_.resize(values_.size());
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-      // Swapped: the texts read next go into the buffers of the window's last ones.
-      std::swap(window_[i].value, values_[i]);
-      window_[i].hasText = false;
-    }
+    texts_.resize(values_.size());
+    hasText_.assign(values_.size(), false);
     from_ = first;
     count_ = last - first + 1;
   }
-  const ReadCell& Read(long r, long c) const {
-    ReadCell& cell = Slot(r, c);
-    if (!cell.hasText) {
-      const Variant& v = cell.value;
+  const Variant& ValueAt(long r, long c) const { return values_[Slot(r, c)]; }
+  // The cell's text, as CStr shows its value.
+  const Text& Read(long r, long c) const {
+    const std::size_t i = Slot(r, c);
+    Text& text = texts_[i];
+    if (!hasText_[i]) {
+      const Variant& v = values_[i];
       if (v.IsText()) {
-        cell.text.assign(v.AsText());  // into the slot's own buffer
+        text.assign(v.AsText());  // into the slot's own buffer
       } else if (IsWholeIndex(v)) {
-        cell.text = vba::IntegerText(static_cast<std::int64_t>(v.AsNumber()));  // as CStr shows it
+        text = vba::IntegerText(static_cast<std::int64_t>(v.AsNumber()));  // as CStr shows it
       } else {
-        cell.text = v.IsError() ? CellErrorText(v.AsError()) : vba::CStr(v);
+        text = v.IsError() ? CellErrorText(v.AsError()) : vba::CStr(v);
       }
-      cell.hasText = true;
+      hasText_[i] = true;
     }
-    return cell;
+    return text;
   }
-  bool Filled(long r, long c) const { return Cached(c) ? !Slot(r, c).value.IsEmpty() : !Cell(r, c).Value().IsEmpty(); }
-  Text At(long r, long c) const { return Cached(c) ? Read(r, c).text : CellText(Cell(r, c)); }
+  bool Filled(long r, long c) const { return Cached(c) ? !ValueAt(r, c).IsEmpty() : !Cell(r, c).Value().IsEmpty(); }
+  Text At(long r, long c) const { return Cached(c) ? Read(r, c) : CellText(Cell(r, c)); }
   // vba::Trim of a cached cell's text, made from the text where it lies.
-  Text TrimmedAt(long r, long c) const { return vba::Trim(Read(r, c).text); }
+  Text TrimmedAt(long r, long c) const { return vba::Trim(Read(r, c)); }
   // Val of the cell's text. A number that its text gives back exactly (a whole number of
   // up to 15 digits, as index numbers are) is taken as it is.
   double Number(long r, long c) const {
-    const Variant& v = Slot(r, c).value;
+    const Variant& v = ValueAt(r, c);
     if (IsWholeIndex(v)) return v.AsNumber();
-    return vba::Val(Read(r, c).text);
+    return vba::Val(Read(r, c));
   }
   // A whole number of up to 15 digits, which its text (its digits) gives back exactly.
   static bool IsWholeIndex(const Variant& v) {
@@ -157,29 +154,41 @@ class SortCount {
     const double x = v.AsNumber();
     return std::fabs(x) < 1e15 && x == std::trunc(x);
   }
-  // Writes IndexNum2 of row r (a text, or Empty to clear it), into the window at once.
-  void WriteIndexNum2(long r, const Variant& value) {
-    ReadCell& cell = Slot(r, kIndexNum2);
-    cell.value = value.IsText() ? Variant(value.AsText().substr(1)) : Variant();
-    cell.hasText = false;
-    if (!writes_.empty() && writes_.back().first == r) {
-      writes_.back().second = value;
+  // Writes IndexNum2 of row r, a text (or none to clear it), into the window at once.
+  // The writes are kept in values filled again from flush to flush, in their texts'
+  // buffers, and each run of rows goes to the sheet from where they lie.
+  void WriteIndexNum2(long r, const Text* text) {
+    const std::size_t i = Slot(r, kIndexNum2);
+    if (text != nullptr) {
+      values_[i].ResetText().assign(*text);
     } else {
-      writes_.emplace_back(r, value);
+      values_[i] = Variant();
+    }
+    hasText_[i] = false;
+    if (writesUsed_ == 0 || writeRows_[writesUsed_ - 1] != r) {
+      if (writeRows_.size() == writesUsed_) {
+        writeRows_.emplace_back();
+        writeValues_.emplace_back();
+      }
+      writeRows_[writesUsed_++] = r;
+    }
+    Variant& value = writeValues_[writesUsed_ - 1];
+    if (text != nullptr) {
+      PutTextEntry(value, *text);
+    } else {
+      value = Variant();
     }
   }
   void FlushWrites() const {
     std::size_t i = 0;
-    std::vector<Variant> run;
-    while (i < writes_.size()) {
+    while (i < writesUsed_) {
       std::size_t j = i + 1;
-      while (j < writes_.size() && writes_[j].first == writes_[j - 1].first + 1) ++j;
-      run.clear();
-      for (std::size_t k = i; k < j; ++k) run.push_back(std::move(writes_[k].second));
-      sheet_.Range(Cell(writes_[i].first, kIndexNum2), Cell(writes_[j - 1].first, kIndexNum2)).SetValues(run);
+      while (j < writesUsed_ && writeRows_[j] == writeRows_[j - 1] + 1) ++j;
+      sheet_.Range(Cell(writeRows_[i], kIndexNum2), Cell(writeRows_[j - 1], kIndexNum2))
+          .SetValues(std::span<const Variant>(writeValues_.data() + i, j - i));
       i = j;
     }
-    writes_.clear();
+    writesUsed_ = 0;
   }
   void ForgetAll() {
     FlushWrites();
@@ -259,7 +268,7 @@ class SortCount {
       o = FurtherRow(h, r, p);
       if (o != Outcome::kDisplay || h.faultKind != FaultKind::kNone) return o;
     } while (Filled(r + 1, kItemText) &&
-             vba::StrComp(vba::TrimmedView(Read(r + 1, kItemText).text), p, s_.request.CompareMode) == 0);
+             vba::StrComp(vba::TrimmedView(Read(r + 1, kItemText)), p, s_.request.CompareMode) == 0);
     return Outcome::kDisplay;
   }
 
@@ -307,7 +316,7 @@ class SortCount {
     } else {
       // The stored prefix is reported untrimmed: a number without prefix shows the blank.
       if (first >= from && first <= to) return fault(FaultKind::kDuplicate, At(prev, kItemText) + prev3);
-      WriteIndexNum2(prev, TextEntry(prev3));
+      WriteIndexNum2(prev, &prev3);
       if (s_.items.RangeStyle == index_style::kRepeatedPrefix) joinPrefix = &p;
     }
 
@@ -327,7 +336,7 @@ class SortCount {
     AddToCount(h.itemCount, IndexValue(to) - IndexValue(from) + 1);
 
     if (o_.compareTwo && Filled(prev, kIndexNum2) && Number(prev, kIndexNum1) == Number(prev, kIndexNum2)) {
-      WriteIndexNum2(prev, Variant());
+      WriteIndexNum2(prev, nullptr);
     }
     return Outcome::kDisplay;
   }
@@ -338,7 +347,10 @@ class SortCount {
   void JoinToLast(const Text& q, const Text& n2) {
     const bool pending = sideUsed_ > 0;
     const xl::Range last = Cell(next_ - 1, kSideItem);
-    Text x = pending ? Text(TextView(sideItems_[sideUsed_ - 1].AsText()).substr(1)) : CellText(last);
+    // A SideItem not yet written is extended where it is kept.
+    Text written;
+    if (!pending) written = CellText(last);
+    Text& x = pending ? lastSide_ : written;
     const std::size_t hyphen = x.find(u'-');
     if (hyphen == Text::npos) {
       x += u'-';
@@ -396,6 +408,7 @@ class SortCount {
     // The block's values are filled again from block to block, in their texts' buffers.
     if (sideItems_.size() == sideUsed_) sideItems_.emplace_back();
     PutTextEntry(sideItems_[sideUsed_++], item);
+    lastSide_.assign(item);
     ++next_;
     if (sideUsed_ >= static_cast<std::size_t>(kBlockRows)) FlushSideItems();
   }
@@ -440,7 +453,7 @@ class SortCount {
         const Variant& value = row[kItemText];
         if (!value.IsText()) scratch = ValueText(value);
         const TextView item = value.IsText() ? TextView(value.AsText()) : TextView(scratch);
-        const bool same = vba::StrComp(item, previous, host::kTextCompare) == 0;
+        const bool same = SameItem(item, previous, host::kTextCompare);
         if (i >= 2 && open) {
           if (!same) CopyToDupsList(SortedRow(i - 1));
           open = false;
@@ -515,7 +528,7 @@ class SortCount {
       return;
     }
     const Text& text = item.AsText();
-    kept_->Add(text, vba::StrComp(text, lastKept_, s_.request.CompareMode) != 0);
+    kept_->Add(text, !SameItem(text, lastKept_, s_.request.CompareMode));
     lastKept_.assign(text);
   }
 
@@ -551,15 +564,20 @@ class SortCount {
   // CountIndex#: the SideItems not yet written (from sideFrom_).
   std::vector<Variant> sideItems_;
   std::size_t sideUsed_ = 0;
+  Text lastSide_;  // the last of them, without its apostrophe
   long sideFrom_ = 1;
-  // The window of Item rows read (count_ rows from from_; none when count_ is 0), the
-  // last row a window takes (the sheet's last), and the IndexNum2 writes not yet made.
-  mutable std::vector<ReadCell> window_;
+  // The window of Item rows read (count_ rows from from_; none when count_ is 0): its
+  // values and the texts made of them so far; the last row a window takes (the sheet's
+  // last), and the IndexNum2 writes not yet made (writesUsed_ of them).
   mutable std::vector<Variant> values_;
+  mutable std::vector<Text> texts_;
+  mutable std::vector<bool> hasText_;
   mutable long from_ = 0;
   mutable long count_ = 0;
   long lastRow_ = 0;
-  mutable std::vector<std::pair<long, Variant>> writes_;
+  std::vector<long> writeRows_;
+  std::vector<Variant> writeValues_;
+  mutable std::size_t writesUsed_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "host/working_sheet.h"
 #include "items/list_sheet.h"
 #include "platform/excel/excel.h"
+#include "platform/runtime/chars.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/vba.h"
 
@@ -22,14 +23,14 @@ void RestorePlaceholders(const host::State& s, Text& text) {
     host::ReplaceItRef(text, u"\"\n", u"\n");
     if (!text.empty() && text.back() == u'"') text.pop_back();
   }
-  host::ReplaceItRef(text, TextView(&items::kCommaMark, 1), u",");
-  host::ReplaceItRef(text, TextView(&items::kJoinMark, 1), u"\t");
+  chars::ReplaceUnit(text, items::kCommaMark, u',');
+  chars::ReplaceUnit(text, items::kJoinMark, u'\t');
 }
 
 // Puts a non-empty text on the clipboard, which takes it over, and pastes it at the
 // landing cell.
 Staging StageText(host::State& s, xl::Worksheet& sheet, Text&& text) {
-  const bool oneLine = text.find(u'\n') == Text::npos;
+  const bool oneLine = chars::Find(text, u'\n') == TextView::npos;
   // A failed attempt leaves the text as it was for the next.
   const bool onClipboard = RetryClipboard([&] {
     s.services.clipboard.Clear();

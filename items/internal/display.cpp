@@ -14,6 +14,7 @@
 #include "items/internal/messages.h"
 #include "items/list_sheet.h"
 #include "items/put_text.h"
+#include "platform/runtime/chars.h"
 #include "platform/runtime/vba.h"
 
 namespace quillary::items {
@@ -30,7 +31,7 @@ bool CompareShows(host::CompareStage stage) {
 }
 
 // Every apostrophe placeholder back to an apostrophe.
-void ApostrophesBack(Text& text) { host::ReplaceItRef(text, TextView(&kApostropheMark, 1), u"'"); }
+void ApostrophesBack(Text& text) { chars::ReplaceUnit(text, kApostropheMark, u'\''); }
 
 // Joins the n Items under `shown` (its column +2) into DisplayText with separators of
 // `sep` characters (", " or ","), in one pass straight into DisplayText: once the first
@@ -169,7 +170,7 @@ void DisplayCountedList(host::State& s, const RequestOptions& o, const Text& lis
     }
   }
 
-  host::ReplaceItRef(s.request.DisplayText, TextView(&kTabMark, 1), u"\t");
+  chars::ReplaceUnit(s.request.DisplayText, kTabMark, u'\t');
 
   if (!s.request.IgnoreIndexMode) ResetFindOptions(ListAnchor(s, listName));
   s.items.ItemCountText = vba::IntegerText(h.itemCount);

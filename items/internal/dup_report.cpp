@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "host/callbacks.h"
-#include "host/text_replace.h"
 #include "items/internal/display.h"
 #include "items/internal/messages.h"
 #include "items/list_sheet.h"
+#include "platform/runtime/chars.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/vba.h"
 
@@ -43,7 +43,7 @@ class DupRows {
     }
     const Variant& v = column_.At(++row_);
     TextView current = v.IsText() ? TextView(v.AsText()) : TextView(scratch_ = ValueText(v));
-    opensEntry = vba::StrComp(current, previous_, s_.request.CompareMode) != 0;
+    opensEntry = !SameItem(current, previous_, s_.request.CompareMode);
     previous_.assign(current);
     return current;
   }
@@ -140,7 +140,7 @@ void DuplicateReport(host::State& s, const Text& listName, const DupRuns* inHand
       }
     }
 
-    host::ReplaceItRef(summary, TextView(&kApostropheMark, 1), u"'");
+    chars::ReplaceUnit(summary, kApostropheMark, u'\'');
     s.items.ItemCountText = vba::IntegerText(n);
   });
 }

@@ -18,6 +18,27 @@ bool HasCasePair(char16_t c) { return text_order::FoldChar(c) != c || text_order
 
 }  // namespace
 
+std::size_t FindEither(TextView text, char16_t a, char16_t b, std::size_t from) {
+  constexpr std::size_t kChunk = 32;
+  const char16_t* units = text.data();
+  std::size_t i = from;
+  for (; i + kChunk <= text.size(); i += kChunk) {
+    unsigned any = 0;
+    for (std::size_t k = 0; k < kChunk; ++k) {
+      any |= static_cast<unsigned>(units[i + k] == a) | static_cast<unsigned>(units[i + k] == b);
+    }
+    if (any != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    if (units[i] == a || units[i] == b) return i;
+  }
+  return TextView::npos;
+}
+
+void ReplaceUnit(Text& text, char16_t unit, char16_t by) {
+  for (std::size_t at = Find(text, unit); at != TextView::npos; at = Find(text, unit, at + 1)) text[at] = by;
+}
+
 bool IsLetter(char16_t c) {
   if (IsHighSurrogate(c) || IsLowSurrogate(c)) return false;
 #ifdef _WIN32

@@ -30,6 +30,15 @@ constexpr std::size_t FittingLength(TextView text, std::size_t limit) {
   return SplitsPair(text, limit) ? limit - 1 : limit;
 }
 
+// The position of the first code unit from `from` on that is `a` or `b` (the same unit
+// twice looks for one), or TextView::npos. The units are tested a chunk at a time first,
+// a test the compiler makes for many units at once, so that a text of millions of
+// characters is searched at about the speed of memory.
+std::size_t FindEither(TextView text, char16_t a, char16_t b, std::size_t from = 0);
+inline std::size_t Find(TextView text, char16_t c, std::size_t from = 0) { return FindEither(text, c, c, from); }
+// Every `unit` of the text made `by`, in place.
+void ReplaceUnit(Text& text, char16_t unit, char16_t by);
+
 // True for a letter of any script, with or without an upper- and lower-case form (ß,
 // the ligatures, the letters of scripts without case), as the system's character
 // classification has it. Each code unit is taken on its own, as the spreadsheet's text

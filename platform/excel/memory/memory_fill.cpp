@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/excel/memory/internal/objects.h"
+#include "platform/runtime/chars.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/phases.h"
 
@@ -15,9 +16,20 @@ namespace {
 // ("" stands for a quote).
 template <class Visit>
 void ForEachField(TextView line, const TextToColumnsSettings& s, Visit&& visit) {
-  auto isDelimiter = [&](char16_t c) {
-    return (s.Tab && c == u'\t') || (s.Semicolon && c == u';') || (s.Comma && c == u',') || (s.Space && c == u' ') ||
-           (s.Other && !s.OtherChar.empty() && c == s.OtherChar[0]);
+  char16_t delimiters[5];
+  std::size_t used = 0;
+  if (s.Tab) delimiters[used++] = u'\t';
+  if (s.Semicolon) delimiters[used++] = u';';
+  if (s.Comma) delimiters[used++] = u',';
+  if (s.Space) delimiters[used++] = u' ';
+  if (s.Other && !s.OtherChar.empty()) delimiters[used++] = s.OtherChar[0];
+  const auto isDelimiter = [&](char16_t c) { return std::find(delimiters, delimiters + used, c) != delimiters + used; };
+  // The end of the field characters from `at` on: the next delimiter, or the line's end.
+  const auto plainEnd = [&](std::size_t at) {
+    if (used == 0) return line.size();
+    if (used == 1) return std::min(chars::Find(line, delimiters[0], at), line.size());
+    while (at < line.size() && !isDelimiter(line[at])) ++at;
+    return at;
   };
   Text built;  // the field, once a quote made it differ from the line
   bool usesBuilt = false;
@@ -59,9 +71,14 @@ void ForEachField(TextView line, const TextToColumnsSettings& s, Visit&& visit) 
       fieldStart = true;
       continue;
     }
-    if (usesBuilt) built += c;
+    if (usesBuilt) {
+      built += c;
+      ++i;
+    } else {
+      // The field's characters up to the next delimiter, at once.
+      i = std::max(i + 1, plainEnd(i));
+    }
     fieldStart = false;
-    ++i;
   }
   visit(current());
 }
@@ -255,12 +272,11 @@ void MemoryWorksheet::PasteText(const xl::Range& destination, TextView text) {
     row = top;
     right = left;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-      if (all[i] == u'\n' || all[i] == u'\r') {
-        pasteLine(all.substr(start, i - start));
-        if (all[i] == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n') ++i;
-        start = i + 1;
-      }
+    for (std::size_t i = chars::FindEither(all, u'\n', u'\r'); i != TextView::npos;
+         i = chars::FindEither(all, u'\n', u'\r', start)) {
+      pasteLine(all.substr(start, i - start));
+      if (all[i] == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n') ++i;
+      start = i + 1;
     }
     if (start < all.size()) pasteLine(all.substr(start));
   }
