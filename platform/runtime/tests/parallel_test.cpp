@@ -89,6 +89,81 @@ TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
   }
 }
 
+// Pieces made one after another on a helper (each from the one before) reach the calling
+// thread in order, each once, never more than `ahead` of them waiting; without the
+// helper it is the plain loop.
+TEST(Parallel, AheadHandsOverWhatOneLoopMakesInOrder) {
+  for (const bool helper : {false, true}) {
+    for (const std::size_t ahead : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << (helper ? "a helper, " : "no helper, ") << ahead << " ahead");
+      constexpr std::size_t kCount = 2000;
+      std::atomic<std::size_t> made{0}, usedCount{0}, mostWaiting{0};
+      std::vector<std::size_t> used;
+      Ahead<std::size_t>(
+          helper, ahead,
+          [&](const auto& hand) {
+            std::size_t sum = 0;  // carried from piece to piece
+            for (std::size_t i = 0; i < kCount; ++i) {
+              sum += i;
+              const std::size_t waiting = ++made - usedCount;
+              std::size_t seen = mostWaiting.load();
+              while (waiting > seen && !mostWaiting.compare_exchange_weak(seen, waiting)) {
+              }
+              if (!hand(std::size_t{sum})) return;
+            }
+          },
+          [&](std::size_t piece) {
+            used.push_back(piece);
+            ++usedCount;
+          });
+      ASSERT_EQ(used.size(), kCount);
+      for (std::size_t i = 0; i < kCount; ++i) ASSERT_EQ(used[i], i * (i + 1) / 2);
+      EXPECT_LE(mostWaiting.load(), ahead + 2);
+    }
+  }
+}
+
+// A failure of make is thrown once what it made before is used; a failure or refusal of
+// use stops make at its next hand-over, and what make would have met later is not met.
+TEST(Parallel, AheadStopsAtTheFirstFailureOrRefusal) {
+  enum class End { MakeThrows, UseThrows, UseRefuses };
+  for (const End end : {End::MakeThrows, End::UseThrows, End::UseRefuses}) {
+    for (const bool helper : {false, true}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(end) << (helper ? " with a helper" : " without"));
+      constexpr std::size_t kCount = 10000, kAt = 500, kAhead = 4;
+      std::atomic<std::size_t> lastMade{0};
+      std::vector<std::size_t> used;
+      const auto run = [&] {
+        Ahead<std::size_t>(
+            helper, kAhead,
+            [&](const auto& hand) {
+              for (std::size_t i = 0; i < kCount; ++i) {
+                lastMade = i;
+                if (end == End::MakeThrows && i == kAt) throw std::runtime_error("piece " + std::to_string(i));
+                // What a refusal keeps from being met.
+                if (end == End::UseRefuses && i == kAt + 2) throw std::runtime_error("after the refusal");
+                if (!hand(std::size_t{i})) return;
+              }
+            },
+            [&](std::size_t piece) {
+              used.push_back(piece);
+              if (end == End::UseThrows && piece == kAt) throw std::runtime_error("use " + std::to_string(piece));
+              return !(end == End::UseRefuses && piece == kAt);
+            });
+      };
+      if (end == End::UseRefuses) {
+        run();
+      } else {
+        EXPECT_THROW(run(), std::runtime_error);
+      }
+      const std::size_t lastUsed = end == End::MakeThrows ? kAt - 1 : kAt;
+      ASSERT_EQ(used.size(), lastUsed + 1);
+      EXPECT_EQ(used.back(), lastUsed);
+      EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
+    }
+  }
+}
+
 TEST(Parallel, InParallelRunsEveryPartOnceAndThrowsAfterAllHaveEnded) {
   std::vector<std::atomic<int>> runs(6);
   InParallel(runs.size(), [&](std::size_t part) { ++runs[part]; });
