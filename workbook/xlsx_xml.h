@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/parallel.h"
 #include "workbook/failure.h"
 #include "workbook/xlsx_zip.h"
 
@@ -82,37 +83,82 @@ void EndForParser(std::string& xml, std::string_view part);
 // last start tag of a unit (a row, a shared string) that has come, each piece is parsed
 // as a document of its own, the elements open at the cut carried over: the piece after
 // it starts inside as many wrapper elements (which reach no handler), and a piece may
-// end inside elements.
+// end inside elements. A part of more than one piece is inflated, cut and checked for
+// the parser (EndForParser) on a helper thread while the piece before is parsed here.
 template <class Handler>
 class XmlReader {
  public:
   XmlReader(std::string_view part, Handler& handler) : part_(part), sax_{handler, {}, {}, part_} {}
 
   void Parse(std::string xml) {
+    EndForParser(xml, part_);
     Run(xml);
     Finish();
   }
 
   void Pieces(const ZipArchive& zip, std::string_view unit, std::size_t pieceSize = std::size_t{4} << 20) {
-    std::string pending, doc;
-    const auto cutAndParse = [&](bool last) {
-      std::size_t cut = pending.size();
-      if (!last) {
-        cut = pending.rfind(unit);
-        if (cut == std::string::npos || cut == 0) return;
-      }
-      doc.clear();
-      for (std::size_t i = 0; i < sax_.open.size(); ++i) doc += "<quillary-piece>";
-      doc.append(pending, 0, cut);
-      Run(doc);
-      pending.erase(0, cut);
-    };
-    zip.ReadPieces(part_, pieceSize, [&](std::string_view piece) {
-      pending.append(piece);
-      if (pending.size() >= pieceSize) cutAndParse(false);
-    });
-    cutAndParse(true);
+    bool first = true;
+    parallel::Ahead<std::string>(
+        zip.Size(part_) > pieceSize, kPiecesAhead, [&](const auto& hand) { Cut(zip, unit, pieceSize, hand); },
+        [&](std::string doc) {
+          Run(WithWrappers(doc, first ? 0 : kRoom));
+          first = false;
+        });
     Finish();
+  }
+
+ private:
+  static constexpr std::string_view kWrapper = "<quillary-piece>";
+  // The room a piece but the first leaves before it for the wrappers.
+  static constexpr std::size_t kRoom = 8 * kWrapper.size();
+  // The pieces inflated and checked that wait to be parsed.
+  static constexpr std::size_t kPiecesAhead = 2;
+
+  // Inflates the part, hands each piece cut from it, ready for the parser but for its
+  // wrappers, to hand(piece), and stops when hand returns false.
+  template <class Hand>
+  void Cut(const ZipArchive& zip, std::string_view unit, std::size_t pieceSize, const Hand& hand) const {
+    struct Stopped {};
+    std::string pending;
+    bool first = true;
+    const auto cut = [&](bool last) {
+      std::size_t at = pending.size();
+      if (!last) {
+        at = pending.rfind(unit);
+        if (at == std::string::npos || at == 0) return;
+      }
+      std::string doc;
+      doc.reserve(kRoom + at + sizeof kEndOfPiece);
+      doc.assign(first ? 0 : kRoom, ' ');
+      doc.append(pending, 0, at);
+      pending.erase(0, at);
+      first = false;
+      EndForParser(doc, part_);
+      if (!hand(std::move(doc))) throw Stopped();
+    };
+    try {
+      zip.ReadPieces(part_, pieceSize, [&](std::string_view piece) {
+        pending.append(piece);
+        if (pending.size() >= pieceSize) cut(false);
+      });
+      cut(true);
+    } catch (const Stopped&) {
+      // The parsing has stopped.
+    }
+  }
+
+  // The piece from its wrappers on: they take the end of the `room` before it when they
+  // fit there.
+  std::string_view WithWrappers(std::string& doc, std::size_t room) const {
+    const std::size_t need = sax_.open.size() * kWrapper.size();
+    if (need > room) {
+      std::string wrapped;
+      for (std::size_t i = 0; i < sax_.open.size(); ++i) wrapped += kWrapper;
+      doc.replace(0, room, wrapped);
+      return doc;
+    }
+    for (std::size_t at = room - need; at < room; at += kWrapper.size()) doc.replace(at, kWrapper.size(), kWrapper);
+    return std::string_view(doc).substr(room - need);
   }
 
  private:
@@ -147,8 +193,8 @@ class XmlReader {
     void attribute(const orcus::sax::parser_attribute& a) { attrs.Add(a.ns, a.name, a.value, a.transient); }
   };
 
-  void Run(std::string& xml) {
-    EndForParser(xml, part_);
+  // Parses a document that EndForParser made ready.
+  void Run(std::string_view xml) {
     try {
       orcus::sax_parser<Sax> parser(xml.data(), xml.size(), sax_);
       parser.parse();
