@@ -61,6 +61,9 @@ class Attributes {
   std::deque<std::string> kept_;
 };
 
+// The size of the pieces a large part is parsed in (XmlReader::Pieces).
+inline constexpr std::size_t kXmlPieceSize = std::size_t{4} << 20;
+
 // An element that ends each document given to the parser, which no handler sees.
 inline constexpr char kEndOfPiece[] = "<quillary-piece/>";
 
@@ -96,7 +99,7 @@ class XmlReader {
     Finish();
   }
 
-  void Pieces(const ZipArchive& zip, std::string_view unit, std::size_t pieceSize = std::size_t{4} << 20) {
+  void Pieces(const ZipArchive& zip, std::string_view unit, std::size_t pieceSize = kXmlPieceSize) {
     bool first = true;
     parallel::Ahead<std::string>(
         zip.Size(part_) > pieceSize, kPiecesAhead, [&](const auto& hand) { Cut(zip, unit, pieceSize, hand); },

@@ -1683,11 +1683,12 @@ TEST(XmlPieces, APartReadInPiecesReadsAsWhole) {
   }
 }
 
-// A sheet whose part spans many pieces comes back cell for cell.
+// A sheet whose part spans more than one piece and more than one band of rows (read on
+// helper threads while the bands are stored) comes back cell for cell.
 TEST_F(Xlsx, ALargeSheetComesBackWhole) {
   xl::memory::FileBook& book = app->AddWorkbook(xl::memory::GridSize::Large);
   xl::Worksheet& sheet = book.Sheets().Item(1);
-  constexpr long kRows = 30000;
+  constexpr long kRows = 70000;
   std::vector<Variant> values;
   for (long r = 1; r <= kRows; ++r) {
     if (r % 3 == 0) {
@@ -1699,6 +1700,7 @@ TEST_F(Xlsx, ALargeSheetComesBackWhole) {
   sheet.WriteValues({1, 1, kRows, 1}, values);
   sheet.Range(u"B5000").SetValue(u"beside");
   SaveXlsx(book, dir / "large.xlsx", notes);
+  EXPECT_GT(xlsx::ZipArchive(ReadText(dir / "large.xlsx")).Size("xl/worksheets/sheet1.xml"), xlsx::kXmlPieceSize);
   auto reloaded = xl::memory::CreateApplication();
   xl::Worksheet& back = Load(*reloaded, dir / "large.xlsx").Sheets().Item(1);
   std::vector<Variant> read;
