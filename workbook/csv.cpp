@@ -230,8 +230,8 @@ void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limit
       });
 }
 
-void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)>& record) {
-  CsvScanner scanner(data);
+void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)>& record, char separator) {
+  CsvScanner scanner(data, separator);
   std::vector<Text> fields;
   std::string_view field;
   bool endsRecord = false;

@@ -92,11 +92,12 @@ void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limit
                    const std::function<void(CsvPiece&)>& use);
 
 // Calls `record` once per record, in order, with its fields (the vector may be reused
-// between calls). A line break inside quotes stays in the field as it is written; a
-// quote inside an unquoted field, or after a closing quote, is kept as a character.
-// The line break after the last record is optional. Raises Failure for a quoted field
-// left open at the end of the data, naming the line where it began.
-void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)>& record);
+// between calls), which `separator` separates. A line break inside quotes stays in the
+// field as it is written; a quote inside an unquoted field, or after a closing quote, is
+// kept as a character. The line break after the last record is optional. Raises
+// Failure for a quoted field left open at the end of the data, naming the line where it
+// began.
+void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)>& record, char separator = ',');
 
 // Appends one field, quoted when it holds a comma, a double quote, a line break or a
 // leading or trailing blank.

@@ -84,36 +84,34 @@ std::ostream& operator<<(std::ostream& out, const Reading& r) {
   return out << (r.tooWide ? "too wide " : "") << r.failure;
 }
 
-// The data read by a scanner from its beginning to its end, field by field.
-Reading Scanned(std::string_view data, char separator, const CsvLimits& limits) {
+struct TooWide {};
+
+// The data read whole (ReadCsv). The reading stops at a field past the last column; a
+// failure leaves nothing of what came before it, as in a load.
+Reading Whole(std::string_view data, char separator, const CsvLimits& limits) {
   Reading read;
+  long record = 0;
   try {
-    CsvScanner scanner(data, separator);
-    std::string_view field;
-    bool endsRecord = false;
-    long record = 1, col = 0;
-    while (scanner.Next(field, endsRecord)) {
-      ++col;
-      if (!field.empty()) {
-        if (col > limits.columns) {
-          read.tooWide = true;
-          break;
-        }
-        read.cells[{record, col}] = std::string(field);
-        if (FromUtf8(field).size() > limits.fieldChars) read.longFields.emplace_back(record, col);
-      }
-      if (endsRecord) {
-        ++record;
-        col = 0;
-      }
-    }
+    ReadCsv(
+        data,
+        [&](std::vector<Text>& fields) {
+          ++record;
+          for (std::size_t c = 0; c < fields.size(); ++c) {
+            if (fields[c].empty()) continue;
+            const long col = static_cast<long>(c) + 1;
+            if (col > limits.columns) throw TooWide();
+            read.cells[{record, col}] = ToUtf8(fields[c]);
+            if (fields[c].size() > limits.fieldChars) read.longFields.emplace_back(record, col);
+          }
+        },
+        separator);
+  } catch (const TooWide&) {
+    read.tooWide = true;
   } catch (const Failure& f) {
-    read.failure = f.what();
+    read = Reading{{}, {}, false, f.what()};
   }
   return read;
 }
-
-struct TooWide {};
 
 // The same data read in pieces of `pieceBytes`.
 Reading InPieces(std::string_view data, char separator, const CsvLimits& limits, std::size_t pieceBytes) {
@@ -138,7 +136,7 @@ Reading InPieces(std::string_view data, char separator, const CsvLimits& limits,
   } catch (const TooWide&) {
     read.tooWide = true;
   } catch (const Failure& f) {
-    read.failure = f.what();
+    read = Reading{{}, {}, false, f.what()};
   }
   return read;
 }
@@ -172,7 +170,7 @@ TEST(CsvPieces, ReadAsTheWholeDataReads) {
       {"a field past the last column", "a,b,c\nd,e,,\nf,g,h,i\nj\n", ',', {3, 5}},
   };
   for (const auto& c : cases) {
-    const Reading whole = Scanned(c.data, c.separator, c.limits);
+    const Reading whole = Whole(c.data, c.separator, c.limits);
     for (std::size_t bytes = 1; bytes <= c.data.size() + 1; ++bytes) {
       EXPECT_EQ(InPieces(c.data, c.separator, c.limits, bytes), whole) << c.what << ", pieces of " << bytes;
     }

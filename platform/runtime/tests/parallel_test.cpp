@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,14 +50,32 @@ TEST(Parallel, InOrderHandsEveryPieceOverInOrderWithinItsRoomAhead) {
   }
 }
 
+// How the jobs of the failure tests end at their piece kAt.
+enum class End { MakeThrows, UseThrows, UseRefuses };
+constexpr std::size_t kCount = 10000, kAt = 500, kAhead = 4;
+
+// Runs a job that `end` ends at piece kAt and checks that it ended as the plain loop
+// would have: the pieces before it used (it too, unless making it failed), none after,
+// the failure thrown, and `lastMade` (the last piece made) soon after it.
+void ExpectEndedAtKAt(End end, const std::function<void()>& run, const std::vector<std::size_t>& used,
+                      const std::atomic<std::size_t>& lastMade) {
+  if (end == End::UseRefuses) {
+    run();
+  } else {
+    EXPECT_THROW(run(), std::runtime_error);
+  }
+  const std::size_t lastUsed = end == End::MakeThrows ? kAt - 1 : kAt;
+  ASSERT_EQ(used.size(), lastUsed + 1);
+  EXPECT_EQ(used.back(), lastUsed);
+  EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
+}
+
 // A failure, in making a piece or in using one, ends the job as the plain loop would
 // have: the pieces before it are used, none after, and the helpers stop soon after.
 TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
-  enum class End { MakeThrows, UseThrows, UseRefuses };
   for (const End end : {End::MakeThrows, End::UseThrows, End::UseRefuses}) {
     for (const std::size_t helpers : {0, 1, 3}) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(end) << " with " << helpers << " helpers");
-      constexpr std::size_t kCount = 10000, kAt = 500, kAhead = 4;
       std::atomic<std::size_t> lastMade{0};
       std::vector<std::size_t> used;
       const auto run = [&] {
@@ -76,15 +95,7 @@ TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
               return !(end == End::UseRefuses && i == kAt);
             });
       };
-      if (end == End::UseRefuses) {
-        run();
-      } else {
-        EXPECT_THROW(run(), std::runtime_error);
-      }
-      const std::size_t lastUsed = end == End::MakeThrows ? kAt - 1 : kAt;
-      ASSERT_EQ(used.size(), lastUsed + 1);
-      EXPECT_EQ(used.back(), lastUsed);
-      EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
+      ExpectEndedAtKAt(end, run, used, lastMade);
     }
   }
 }
@@ -96,14 +107,14 @@ TEST(Parallel, AheadHandsOverWhatOneLoopMakesInOrder) {
   for (const bool helper : {false, true}) {
     for (const std::size_t ahead : {1, 3}) {
       SCOPED_TRACE(testing::Message() << (helper ? "a helper, " : "no helper, ") << ahead << " ahead");
-      constexpr std::size_t kCount = 2000;
+      constexpr std::size_t kPieces = 2000;
       std::atomic<std::size_t> made{0}, usedCount{0}, mostWaiting{0};
       std::vector<std::size_t> used;
       Ahead<std::size_t>(
           helper, ahead,
           [&](const auto& hand) {
             std::size_t sum = 0;  // carried from piece to piece
-            for (std::size_t i = 0; i < kCount; ++i) {
+            for (std::size_t i = 0; i < kPieces; ++i) {
               sum += i;
               const std::size_t waiting = ++made - usedCount;
               std::size_t seen = mostWaiting.load();
@@ -116,8 +127,8 @@ TEST(Parallel, AheadHandsOverWhatOneLoopMakesInOrder) {
             used.push_back(piece);
             ++usedCount;
           });
-      ASSERT_EQ(used.size(), kCount);
-      for (std::size_t i = 0; i < kCount; ++i) ASSERT_EQ(used[i], i * (i + 1) / 2);
+      ASSERT_EQ(used.size(), kPieces);
+      for (std::size_t i = 0; i < kPieces; ++i) ASSERT_EQ(used[i], i * (i + 1) / 2);
       EXPECT_LE(mostWaiting.load(), ahead + 2);
     }
   }
@@ -126,11 +137,9 @@ TEST(Parallel, AheadHandsOverWhatOneLoopMakesInOrder) {
 // A failure of make is thrown once what it made before is used; a failure or refusal of
 // use stops make at its next hand-over, and what make would have met later is not met.
 TEST(Parallel, AheadStopsAtTheFirstFailureOrRefusal) {
-  enum class End { MakeThrows, UseThrows, UseRefuses };
   for (const End end : {End::MakeThrows, End::UseThrows, End::UseRefuses}) {
     for (const bool helper : {false, true}) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(end) << (helper ? " with a helper" : " without"));
-      constexpr std::size_t kCount = 10000, kAt = 500, kAhead = 4;
       std::atomic<std::size_t> lastMade{0};
       std::vector<std::size_t> used;
       const auto run = [&] {
@@ -151,15 +160,7 @@ TEST(Parallel, AheadStopsAtTheFirstFailureOrRefusal) {
               return !(end == End::UseRefuses && piece == kAt);
             });
       };
-      if (end == End::UseRefuses) {
-        run();
-      } else {
-        EXPECT_THROW(run(), std::runtime_error);
-      }
-      const std::size_t lastUsed = end == End::MakeThrows ? kAt - 1 : kAt;
-      ASSERT_EQ(used.size(), lastUsed + 1);
-      EXPECT_EQ(used.back(), lastUsed);
-      EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
+      ExpectEndedAtKAt(end, run, used, lastMade);
     }
   }
 }
