@@ -137,7 +137,7 @@ struct ElementHandler {
 template <class Reader, std::size_t N>
 const ElementHandler<Reader>* HandlerOf(const ElementHandler<Reader> (&table)[N], std::string_view el) {
   for (const ElementHandler<Reader>& h : table) {
-    if (h.name == el) return &h;
+    if (SameName(h.name, el)) return &h;
   }
   return nullptr;
 }

@@ -16,18 +16,28 @@
 
 namespace quillary::workbook::xlsx {
 
+// True when two names (of elements, of attributes) are the same: a byte at a time, as
+// names are short and a call of memcmp costs more than comparing them.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // An element's attributes (local names; values with entities decoded).
 class Attributes {
  public:
   std::string_view Get(std::string_view name, std::string_view otherwise = {}) const {
     for (const auto& [n, v] : list_) {
-      if (n == name) return v;
+      if (SameName(n, name)) return v;
     }
     return otherwise;
   }
   bool Has(std::string_view name) const {
     for (const auto& a : list_) {
-      if (a.first == name) return true;
+      if (SameName(a.first, name)) return true;
     }
     return false;
   }
@@ -185,7 +195,7 @@ class XmlReader {
     }
     void end_element(const orcus::sax::parser_element& e) {
       if (e.name == "quillary-piece") return;
-      if (open.empty() || open.back() != e.name) {
+      if (open.empty() || !SameName(open.back(), e.name)) {
         throw Failure("the part '" + std::string(part) + "' is not well-formed XML: the element '" +
                       std::string(e.name) + "' ends where it did not begin");
       }
