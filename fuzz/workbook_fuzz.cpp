@@ -66,6 +66,49 @@ std::vector<std::vector<quillary::Text>> Records(std::string_view csv) {
   return records;
 }
 
+using Cells = std::map<std::pair<long, long>, quillary::Text>;
+
+// The non-empty fields of CSV data by record and column, read whole, and the failure
+// that ends the reading ("" for none).
+std::pair<Cells, std::string> WholeCells(std::string_view csv) {
+  Cells cells;
+  long record = 0;
+  try {
+    quillary::workbook::ReadCsv(csv, [&](std::vector<quillary::Text>& fields) {
+      ++record;
+      for (std::size_t c = 0; c < fields.size(); ++c) {
+        if (!fields[c].empty()) cells[{record, static_cast<long>(c) + 1}] = fields[c];
+      }
+    });
+  } catch (const quillary::workbook::Failure& f) {
+    return {cells, f.what()};
+  }
+  return {cells, ""};
+}
+
+// The same read in pieces of `pieceBytes`.
+std::pair<Cells, std::string> PieceCells(std::string_view csv, std::size_t pieceBytes) {
+  Cells cells;
+  long before = 0;
+  try {
+    quillary::workbook::ReadCsvPieces(
+        csv, ',', {1 << 20, 1 << 20}, pieceBytes, [&](quillary::workbook::CsvPiece& piece) {
+          for (std::size_t c = 0; c < piece.columns.size(); ++c) {
+            const auto& column = piece.columns[c];
+            for (std::size_t i = 0; i < column.fields.size(); ++i) {
+              if (column.fields[i].empty()) continue;
+              cells[{before + column.first + static_cast<long>(i), static_cast<long>(c) + 1}] =
+                  quillary::Text(column.fields[i]);
+            }
+          }
+          before += piece.records;
+        });
+  } catch (const quillary::workbook::Failure& f) {
+    return {cells, f.what()};
+  }
+  return {cells, ""};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,6 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Unterminated quotes: refused with the line they began on.
   }
 
+  // Read in pieces as it reads whole, however small they are.
+  const std::size_t pieceBytes = 1 + size % 29;
+  const auto whole = WholeCells(csv);
+  const auto pieces = PieceCells(csv, pieceBytes);
+  // A reading that fails says the same; the fields before the failure are no cells.
+  if (pieces.second != whole.second || (whole.second.empty() && pieces.first != whole.first)) __builtin_trap();
+
   const fs::path book = Folder() / "book";
   fs::create_directories(book);
   Write(book / workbook::kManifestFile, manifest);
@@ -100,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<fs::path> paths{book};
   try {
     workbook::Notes notes;
-    (void)workbook::LoadWorkbook(*app, paths, notes);
+    (void)workbook::LoadWorkbook(*app, paths, notes, {pieceBytes});
   } catch (const workbook::Failure&) {
     return 0;
   } catch (const Error&) {

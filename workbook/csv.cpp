@@ -1,8 +1,9 @@
 #include "workbook/csv.h"
 
 #include <algorithm>
+#include <memory>
 
-#include "workbook/failure.h"
+#include "platform/runtime/parallel.h"
 
 namespace quillary::workbook {
 
@@ -16,11 +17,32 @@ bool NeedsQuotes(TextView field) {
   return field.front() == u' ' || field.back() == u' ' || field.front() == u'\xFEFF';
 }
 
+// UTF-8 to UTF-16 into `out`, without a new string for the common all-ASCII field.
+void AppendUtf16(std::u16string& out, std::string_view utf8) {
+  for (const char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      AppendFromUtf8(out, utf8);
+      return;
+    }
+  }
+  const std::size_t at = out.size();
+  out.resize(at + utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) out[at + i] = static_cast<char16_t>(utf8[i]);
+}
+
 }  // namespace
 
-CsvScanner::CsvScanner(std::string_view data, char separator)
-    : data_(data), separator_(separator), ends_{separator, '\r', '\n'} {
-  if (data_.starts_with(kUtf8Bom)) pos_ = kUtf8Bom.size();
+CsvOpenQuote::CsvOpenQuote(long at)
+    : Failure("CSV: the quoted field opened on line " + std::to_string(at) + " is never closed"), line(at) {}
+
+CsvScanner::CsvScanner(std::string_view data, char separator, bool atBeginning) : data_(data), separator_(separator) {
+  if (atBeginning && data_.starts_with(kUtf8Bom)) pos_ = kUtf8Bom.size();
+}
+
+std::size_t CsvScanner::FieldEnd() const {
+  std::size_t end = pos_;
+  while (end < data_.size() && data_[end] != separator_ && data_[end] != '\n' && data_[end] != '\r') ++end;
+  return end;
 }
 
 bool CsvScanner::Next(std::string_view& field, bool& endsRecord) {
@@ -28,9 +50,9 @@ bool CsvScanner::Next(std::string_view& field, bool& endsRecord) {
   if (data_[pos_] == '"') {
     ReadQuoted(field);
   } else {
-    const std::size_t end = data_.find_first_of(std::string_view(ends_.data(), ends_.size()), pos_);
-    field = data_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
-    pos_ = end == std::string_view::npos ? data_.size() : end;
+    const std::size_t end = FieldEnd();
+    field = data_.substr(pos_, end - pos_);
+    pos_ = end;
   }
   endsRecord = true;
   if (pos_ >= data_.size()) return true;
@@ -49,33 +71,27 @@ bool CsvScanner::Next(std::string_view& field, bool& endsRecord) {
 // A quoted field, and anything after its closing quote up to the separator or line break.
 void CsvScanner::ReadQuoted(std::string_view& field) {
   const long startLine = line_;
-  ++pos_;
-  const std::size_t start = pos_;
+  const std::size_t start = ++pos_;
   bool plain = true;  // no doubled quote so far: the field is a view of the data
   for (;;) {
-    if (pos_ >= data_.size()) {
-      throw Failure("CSV: the quoted field opened on line " + std::to_string(startLine) + " is never closed");
+    const std::size_t quote = data_.find('"', pos_);
+    const std::string_view run = data_.substr(pos_, quote == std::string_view::npos ? quote : quote - pos_);
+    line_ += std::count(run.begin(), run.end(), '\n');
+    if (quote == std::string_view::npos) throw CsvOpenQuote(startLine);
+    if (!plain) unescaped_.append(run);
+    pos_ = quote + 1;
+    if (pos_ >= data_.size() || data_[pos_] != '"') break;
+    // A doubled quote stands for one.
+    if (plain) {
+      unescaped_.assign(data_.substr(start, pos_ - start));
+      plain = false;
+    } else {
+      unescaped_ += '"';
     }
-    const char c = data_[pos_++];
-    if (c == '"') {
-      if (pos_ < data_.size() && data_[pos_] == '"') {
-        if (plain) {
-          unescaped_.assign(data_.substr(start, pos_ - start));
-          plain = false;
-        } else {
-          unescaped_ += '"';
-        }
-        ++pos_;
-        continue;
-      }
-      break;
-    }
-    if (c == '\n') ++line_;
-    if (!plain) unescaped_ += c;
+    ++pos_;
   }
   const std::size_t closing = pos_ - 1;
-  std::size_t end = pos_;
-  while (end < data_.size() && data_[end] != separator_ && data_[end] != '\n' && data_[end] != '\r') ++end;
+  const std::size_t end = FieldEnd();
   if (plain && end == pos_) {
     field = data_.substr(start, closing - start);
   } else {
@@ -86,8 +102,136 @@ void CsvScanner::ReadQuoted(std::string_view& field) {
   pos_ = end;
 }
 
-void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)>& record) {
-  CsvScanner scanner(data);
+namespace {
+
+// Where CSV data is cut into pieces of whole records, each at least `every` bytes long
+// but the last: the offset of each piece's first byte, then the data's size. A piece
+// begins just after a line feed that ends a record as the scanner reads the data from
+// its beginning: outside quoted fields, which only a quote at the start of a field
+// opens (one inside a field, or after a closing quote, is a character of it). One pass
+// that stops only at quotes and at the line feeds where pieces end.
+std::vector<std::size_t> PieceBounds(std::string_view data, char separator, std::size_t every) {
+  constexpr std::size_t npos = std::string_view::npos;
+  every = std::max<std::size_t>(every, 1);
+  std::vector<std::size_t> bounds{0};
+  const std::size_t first = data.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+  const auto startsField = [&](std::size_t i) {
+    return i == first || data[i - 1] == separator || data[i - 1] == '\n' || data[i - 1] == '\r';
+  };
+  std::size_t next = every;  // the least offset the next piece may begin at
+  for (std::size_t pos = first; pos < data.size();) {
+    // [pos, quote) lies outside quoted fields: every line feed there ends a record.
+    const std::size_t quote = data.find('"', pos);
+    const std::size_t plainEnd = quote == npos ? data.size() : quote;
+    while (next <= plainEnd) {
+      const std::size_t lf = data.find('\n', std::max(pos, next - 1));
+      if (lf >= plainEnd) break;
+      if (lf + 1 < data.size()) bounds.push_back(lf + 1);
+      next = lf + 1 + every;
+    }
+    if (quote == npos) break;
+    pos = quote + 1;
+    if (!startsField(quote)) continue;
+    // A quoted field: up to its closing quote, past doubled ones.
+    for (;;) {
+      const std::size_t closing = data.find('"', pos);
+      if (closing == npos) {
+        pos = data.size();  // open to the end: no record ends after it
+        break;
+      }
+      pos = closing + 1;
+      if (pos >= data.size() || data[pos] != '"') break;
+      ++pos;
+    }
+  }
+  bounds.push_back(data.size());
+  return bounds;
+}
+
+// A piece as ReadCsvPieces makes it: besides what it holds, the lines it spans and where
+// (from its line 1) a quoted field left open at the end of the data began, 0 for none.
+struct MadePiece {
+  CsvPiece piece;
+  long lines = 0;
+  long openQuote = 0;
+};
+
+std::unique_ptr<MadePiece> MakePiece(std::string_view data, char separator, const CsvLimits& limits, bool atBeginning) {
+  auto made = std::make_unique<MadePiece>();
+  CsvPiece& piece = made->piece;
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> spans;  // by column: (start, length) a record
+  CsvScanner scanner(data, separator, atBeginning);
+  std::string_view field;
+  bool endsRecord = false;
+  long record = 1, col = 0;
+  try {
+    while (scanner.Next(field, endsRecord)) {
+      ++col;
+      if (!field.empty()) {
+        if (col > limits.columns) {
+          piece.tooWide = true;
+          break;
+        }
+        const auto c = static_cast<std::size_t>(col - 1);
+        if (piece.columns.size() <= c) {
+          piece.columns.resize(c + 1);
+          spans.resize(c + 1);
+        }
+        CsvColumn& column = piece.columns[c];
+        auto& at = spans[c];
+        if (column.first == 0) column.first = record;
+        // Records without a field for this column stay empty.
+        while (column.first + static_cast<long>(at.size()) < record) at.emplace_back(column.chars.size(), 0);
+        const std::size_t start = column.chars.size();
+        AppendUtf16(column.chars, field);
+        at.emplace_back(start, column.chars.size() - start);
+        if (column.chars.size() - start > limits.fieldChars) piece.longFields.emplace_back(record, col);
+        piece.lastFilled = record;
+      }
+      if (endsRecord) {
+        col = 0;
+        ++record;
+      }
+    }
+  } catch (const CsvOpenQuote& open) {
+    made->openQuote = open.line;
+  }
+  piece.records = record - 1;
+  made->lines = scanner.Line() - 1;
+  for (std::size_t c = 0; c < spans.size(); ++c) {
+    CsvColumn& column = piece.columns[c];
+    column.fields.reserve(spans[c].size());
+    for (const auto& [start, length] : spans[c]) column.fields.emplace_back(column.chars.data() + start, length);
+  }
+  return made;
+}
+
+// The helper threads that read pieces while this thread uses them: using a piece (storing
+// its cells) takes about as long as reading one.
+constexpr std::size_t kPieceHelpers = 2;
+
+}  // namespace
+
+void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limits, std::size_t pieceBytes,
+                   const std::function<void(CsvPiece&)>& use) {
+  const std::vector<std::size_t> bounds = PieceBounds(data, separator, pieceBytes);
+  const std::size_t count = bounds.size() - 1;
+  const std::size_t helpers = parallel::Threads(count, 2, kPieceHelpers);
+  long line = 1;  // where the next piece begins
+  parallel::InOrder(
+      count, helpers, 2 * helpers,
+      [&](std::size_t i) {
+        return MakePiece(data.substr(bounds[i], bounds[i + 1] - bounds[i]), separator, limits, i == 0);
+      },
+      [&](std::size_t, std::unique_ptr<MadePiece> made) {
+        use(made->piece);
+        if (made->openQuote != 0) throw CsvOpenQuote(line + made->openQuote - 1);
+        line += made->lines;
+      });
+}
+
+void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)>& record, char separator) {
+  CsvScanner scanner(data, separator);
   std::vector<Text> fields;
   std::string_view field;
   bool endsRecord = false;

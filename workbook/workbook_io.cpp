@@ -251,19 +251,6 @@ std::string ManifestText(const Manifest& m) {
 
 // ----- from files into the workbook -----
 
-// UTF-8 to UTF-16 into `out`, without a new string for the common all-ASCII field.
-void AppendUtf16(std::u16string& out, std::string_view utf8) {
-  for (const char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      out += FromUtf8(utf8);
-      return;
-    }
-  }
-  const std::size_t at = out.size();
-  out.resize(at + utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) out[at + i] = static_cast<char16_t>(utf8[i]);
-}
-
 // A note when a cell cannot hold all of a field: the entry rules keep its first
 // kCellTextLimit characters (after a leading "'").
 void NoteCutField(xl::Worksheet& sheet, long row, long col, TextView field, Notes& notes) {
@@ -293,71 +280,36 @@ void EnterFields(xl::memory::FileSheet& sheet, long row1, long col, std::span<co
   }
 }
 
-// The fields of one column for a band of rows, kept as one text and the spans of it,
-// then entered into the sheet in one call.
-struct ColumnBatch {
-  long firstRow = 0;  // 0 while the band has no field for the column
-  std::u16string chars;
-  std::vector<std::pair<std::size_t, std::size_t>> spans;  // (start, length) a row from firstRow
-};
-
-// Loads a sheet file: its fields are read as views of the file's data, gathered by
-// column over bands of rows, and each band of a column is entered with one call.
-void FillSheet(xl::Worksheet& sheet, const fs::path& file, const CsvText& text, Notes& notes,
+// Loads a sheet file: its fields are read a piece of the file at a time on helper
+// threads (ReadCsvPieces), gathered by column, and each piece's column is entered with
+// one call.
+void FillSheet(xl::Worksheet& sheet, const fs::path& file, const CsvText& text, Notes& notes, std::size_t pieceBytes,
                bool parenthesesTypeNumbers = true) {
-  constexpr long kBand = 1 << 16;
   auto& cells = dynamic_cast<xl::memory::FileSheet&>(sheet);
   const long rows = sheet.RowsCount(), cols = sheet.ColumnsCount();
-  std::vector<ColumnBatch> batches;
-  std::vector<TextView> views;
-  long row = 1;
-  const auto flush = [&] {
-    for (std::size_t c = 0; c < batches.size(); ++c) {
-      ColumnBatch& b = batches[c];
-      if (b.firstRow == 0) continue;
-      views.clear();
-      for (const auto& [start, length] : b.spans) views.push_back(TextView(b.chars).substr(start, length));
-      EnterFields(cells, b.firstRow, static_cast<long>(c) + 1, views, parenthesesTypeNumbers);
-      b.firstRow = 0;
-      b.chars.clear();
-      b.spans.clear();
-    }
-  };
+  long before = 0;  // the records of the pieces entered
   try {
-    CsvScanner scanner(text.utf8, text.separator);
-    std::string_view field;
-    bool endsRecord = false;
-    long col = 0;
-    while (scanner.Next(field, endsRecord)) {
-      ++col;
-      if (!field.empty()) {
-        if (row > rows || col > cols) {
-          throw Failure("the data does not fit the sheet's " + std::to_string(rows) + " x " + std::to_string(cols) +
-                        " cells");
-        }
-        if (batches.size() < static_cast<std::size_t>(col)) batches.resize(static_cast<std::size_t>(col));
-        ColumnBatch& b = batches[static_cast<std::size_t>(col - 1)];
-        if (b.firstRow == 0) b.firstRow = row;
-        // Rows of the band without a field for this column stay as they are.
-        while (b.firstRow + static_cast<long>(b.spans.size()) < row) b.spans.emplace_back(b.chars.size(), 0);
-        const std::size_t start = b.chars.size();
-        AppendUtf16(b.chars, field);
-        b.spans.emplace_back(start, b.chars.size() - start);
-        if (b.chars.size() - start > xl::kCellTextLimit) {
-          NoteCutField(sheet, row, col, TextView(b.chars).substr(start), notes);
-        }
+    ReadCsvPieces(text.utf8, text.separator, {cols, xl::kCellTextLimit}, pieceBytes, [&](CsvPiece& piece) {
+      if (piece.tooWide || (piece.lastFilled > 0 && before + piece.lastFilled > rows)) {
+        throw Failure("the data does not fit the sheet's " + std::to_string(rows) + " x " + std::to_string(cols) +
+                      " cells");
       }
-      if (endsRecord) {
-        col = 0;
-        if (row % kBand == 0) flush();
-        ++row;
+      for (const auto& [record, col] : piece.longFields) {
+        const CsvColumn& column = piece.columns[static_cast<std::size_t>(col - 1)];
+        NoteCutField(sheet, before + record, col, column.fields[static_cast<std::size_t>(record - column.first)],
+                     notes);
       }
-    }
-    flush();
+      for (std::size_t c = 0; c < piece.columns.size(); ++c) {
+        const CsvColumn& column = piece.columns[c];
+        if (column.first == 0) continue;
+        EnterFields(cells, before + column.first, static_cast<long>(c) + 1, column.fields, parenthesesTypeNumbers);
+      }
+      before += piece.records;
+    });
   } catch (const Failure& f) {
     throw Failure(QuotedPath(file) + ": " + f.what());
   } catch (const Error& e) {
-    throw Failure(QuotedPath(file) + " record " + std::to_string(row) + ": " + e.Description());
+    throw Failure(QuotedPath(file) + " record " + std::to_string(before + 1) + ": " + e.Description());
   }
 }
 
@@ -426,7 +378,7 @@ void ApplyNames(xl::Workbook& book, const std::vector<NameEntry>& names) {
 // A sheet of a workbook folder: its side file's layout put on, its CSV file's values
 // and the side file's cells entered in between.
 void LoadSheet(xl::memory::FileSheet& sheet, const FolderView& view, const SheetEntry& entry,
-               bool parenthesesTypeNumbers, SourceFiles& read, Notes& notes) {
+               bool parenthesesTypeNumbers, SourceFiles& read, Notes& notes, const LoadSettings& settings) {
   SheetLayout layout;
   std::vector<FieldCell> cells;
   std::vector<CachedValue> values;
@@ -443,7 +395,7 @@ void LoadSheet(xl::memory::FileSheet& sheet, const FolderView& view, const Sheet
       ReadCsvText(ReadWorkbookFile(view, entry.file, &read), QuotedPath(view.PathOf(entry.file)), false, notes);
   InContext("sheet '" + ToUtf8(entry.name) + "'", [&] {
     ApplyLayout(sheet, layout, [&] {
-      FillSheet(sheet, view.PathOf(entry.file), text, notes, parenthesesTypeNumbers);
+      FillSheet(sheet, view.PathOf(entry.file), text, notes, settings.csvPieceBytes, parenthesesTypeNumbers);
       EnterFieldCells(sheet, cells, notes, parenthesesTypeNumbers);
       StoreCachedValues(sheet, values);
     });
@@ -452,7 +404,7 @@ void LoadSheet(xl::memory::FileSheet& sheet, const FolderView& view, const Sheet
 }
 
 xl::Workbook& LoadManifestFolder(xl::memory::MemoryApplication& app, const FolderView& view, SourceFiles& read,
-                                 Notes& notes) {
+                                 Notes& notes, const LoadSettings& settings) {
   const fs::path manifest = view.PathOf(kManifestFile);
   const std::string text = ReadFile(manifest);
   read.push_back(StampOf(manifest, text));
@@ -464,7 +416,7 @@ xl::Workbook& LoadManifestFolder(xl::memory::MemoryApplication& app, const Folde
   const auto sheets = MakeSheets(book, names);
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     LoadSheet(dynamic_cast<xl::memory::FileSheet&>(*sheets[i]), view, m.sheets[i], m.parenthesesTypeNumbers, read,
-              notes);
+              notes, settings);
   }
   ApplyNames(book, m.names);
   (m.active ? book.Sheets().Item(*m.active) : *sheets.front()).Activate();
@@ -489,7 +441,8 @@ CsvText CsvFileText(const fs::path& file, std::string data, Notes& notes) {
 // The CSV files as the sheets of a new workbook; `first` holds the first file's data
 // when it is read already.
 xl::Workbook& LoadCsvFiles(xl::memory::MemoryApplication& app, const std::vector<fs::path>& files, SourceFiles& read,
-                           Notes& notes, std::optional<std::string> first = std::nullopt) {
+                           Notes& notes, const LoadSettings& settings,
+                           std::optional<std::string> first = std::nullopt) {
   xl::Workbook& book = app.AddWorkbook(GridSize::Large);
   std::vector<Text> names;
   for (const fs::path& f : files) names.push_back(FromUtf8(f.stem().string()));
@@ -497,7 +450,7 @@ xl::Workbook& LoadCsvFiles(xl::memory::MemoryApplication& app, const std::vector
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     std::string data = i == 0 && first ? std::move(*first) : ReadFile(files[i]);
     read.push_back(StampOf(files[i], data));
-    FillSheet(*sheets[i], files[i], CsvFileText(files[i], std::move(data), notes), notes);
+    FillSheet(*sheets[i], files[i], CsvFileText(files[i], std::move(data), notes), notes, settings.csvPieceBytes);
   }
   sheets.front()->Activate();
   return book;
@@ -761,7 +714,8 @@ Text CellField(xl::Worksheet& sheet, long row, long col) {
   return readsBack ? text : u"'" + text;
 }
 
-xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const fs::path> paths, Notes& notes) {
+xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const fs::path> paths, Notes& notes,
+                           const LoadSettings& settings) {
   if (paths.empty()) throw Failure("nothing to load");
   const phases::Scope timed("load");
   std::error_code ec;
@@ -778,9 +732,9 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
     // The folder as the last save left it; nothing in it is changed.
     const FolderView view(FolderPath(paths.front()), WorkbookFolderFormat(), notes);
     if (fs::exists(fs::symlink_status(view.PathOf(kManifestFile), ec))) {
-      return stamped(LoadManifestFolder(app, view, read, notes));
+      return stamped(LoadManifestFolder(app, view, read, notes, settings));
     }
-    return stamped(LoadCsvFiles(app, CsvFilesOf(view), read, notes));
+    return stamped(LoadCsvFiles(app, CsvFilesOf(view), read, notes, settings));
   }
   for (const fs::path& p : paths) {
     if (!fs::is_regular_file(p, ec)) {
@@ -791,13 +745,13 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
   // A file is told by what it holds: a package (an xlsx or xlsm workbook, whatever its
   // name) or CSV text; a file named .xlsx is no CSV file.
   const std::vector<fs::path> files(paths.begin(), paths.end());
-  if (files.size() > 1) return stamped(LoadCsvFiles(app, files, read, notes));
+  if (files.size() > 1) return stamped(LoadCsvFiles(app, files, read, notes, settings));
   std::string data = ReadFile(files.front());
   if (IsXlsxPath(files.front()) || KindOfFile(data) == FileKind::kPackage) {
     read.push_back(StampOf(files.front(), data));
     return stamped(LoadXlsxData(app, data, files.front().string(), notes));
   }
-  return stamped(LoadCsvFiles(app, files, read, notes, std::move(data)));
+  return stamped(LoadCsvFiles(app, files, read, notes, settings, std::move(data)));
 }
 
 void CheckSaveTarget(const fs::path& path, bool overItsSource) {

@@ -49,6 +49,7 @@
 
 #include "platform/excel/excel.h"
 #include "platform/excel/memory/memory.h"
+#include "workbook/csv.h"
 #include "workbook/save_transaction.h"
 
 namespace quillary::workbook {
@@ -57,6 +58,12 @@ inline constexpr char kManifestFile[] = "workbook.txt";
 
 // True when `folder` holds a manifest of this format (the whole of it reads as one).
 bool IsWorkbookFolder(const std::filesystem::path& folder);
+
+// How a load reads its files: the size of the pieces a CSV file is read in on helper
+// threads (csv.h, ReadCsvPieces), which tests make small to cut what they read.
+struct LoadSettings {
+  std::size_t csvPieceBytes = kCsvPieceBytes;
+};
 
 // Opens a new workbook of `app` (it becomes the active one) from a workbook folder, a
 // folder of CSV files, or CSV files (a large grid for these). Raises Failure, naming
@@ -68,7 +75,7 @@ bool IsWorkbookFolder(const std::filesystem::path& folder);
 // the folder: a load changes nothing in it, and reads the workbook as the save's journal
 // says it stands (save_transaction.h).
 xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const std::filesystem::path> paths,
-                           Notes& notes);
+                           Notes& notes, const LoadSettings& settings = {});
 
 // Saves the workbook as a workbook folder (save_transaction.h): when anything fails
 // before the new files are complete, what was at `folder` stays as it was and Failure is

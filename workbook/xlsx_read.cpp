@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "platform/runtime/error.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/phases.h"
 #include "workbook/cell_notes.h"
 #include "workbook/failure.h"
@@ -135,7 +137,7 @@ struct ElementHandler {
 template <class Reader, std::size_t N>
 const ElementHandler<Reader>* HandlerOf(const ElementHandler<Reader> (&table)[N], std::string_view el) {
   for (const ElementHandler<Reader>& h : table) {
-    if (h.name == el) return &h;
+    if (SameName(h.name, el)) return &h;
   }
   return nullptr;
 }
@@ -527,7 +529,16 @@ struct ColumnCells {
   std::u16string chars;  // the column's own texts and formulas
 };
 
+// A band of rows as the sheet part holds it, to be stored: the formats to put first
+// (areas and their style records), then each column's cells.
+struct CellBand {
+  std::vector<std::pair<xl::Area, std::size_t>> formats;
+  std::vector<ColumnCells> columns;
+};
+
 constexpr long kBand = 1 << 16;  // rows gathered before they are stored
+// The bands read that wait to be stored.
+constexpr std::size_t kBandsAhead = 2;
 
 struct FormatRun {
   long row1, row2;
@@ -563,19 +574,17 @@ class SheetReader {
     if (collecting_) collected_ += t;
   }
 
-  // The reader stores the cells into `sheet` as it reads them, with their formats, a
-  // band of rows at a time; the rest of the sheet's layout is gathered in Layout().
-  // A text cut to what a cell holds is named in `notes`.
-  SheetReader(const SharedStrings& strings, const Styles& styles, xl::memory::FileSheet& sheet, Notes& notes,
-              LoadedSheet& loaded)
+  // The reader gathers the cells of `sheet` with their formats and hands them to
+  // `store` a band of rows at a time (it touches nothing of the sheet itself); the rest
+  // of the sheet's layout is gathered in Layout().
+  SheetReader(const SharedStrings& strings, const Styles& styles, xl::memory::FileSheet& sheet, LoadedSheet& loaded)
       : SheetReader(strings, styles, sheet.RowsCount(), sheet.ColumnsCount()) {
-    sheet_ = &sheet;
-    notes_ = &notes;
     loaded_ = &loaded;
     date1904_ = dynamic_cast<xl::memory::FileBook&>(sheet.Parent()).Date1904();
   }
-  // Stores what is left, and the rows' heights and hidden state.
-  void EndCells();
+  std::function<void(CellBand&&)> store;
+  // Hands over what is left.
+  void EndCells() { Flush(); }
   SheetLayout& Layout() { return layout_; }
   std::string legacyDrawing;                                  // the drawing's relationship id
   std::vector<std::pair<std::size_t, std::string>> linkRels;  // a hyperlink (its place) and its relationship id
@@ -632,7 +641,7 @@ class SheetReader {
   // The pending cell's value of the cell's type and texts; false for a cell that holds
   // nothing to store.
   bool PendingValue(Pending& p, ColumnCells& column);
-  // Gives the cells gathered so far their formats and values.
+  // Hands the cells gathered so far, with their formats, to `store`.
   void Flush();
   [[noreturn]] void Bad(const std::string& what) const { throw Failure("cell " + CellRef(row_, col_) + ": " + what); }
 
@@ -647,12 +656,10 @@ class SheetReader {
   std::vector<std::pair<Band, std::size_t>> columnStyles_;
   std::vector<bool> styledColumns_;  // by column: whether it has a style record of its own
   SheetLayout layout_;
+  CellBand band_;  // the band's formats, its cells gathered in columns_
 
-  xl::memory::FileSheet* sheet_ = nullptr;
-  Notes* notes_ = nullptr;
   LoadedSheet* loaded_ = nullptr;  // what the save keeps of the part
   long bandEnd_ = 0;               // the first row of the next band
-  std::vector<xl::memory::FileCell> run_;
   long row_ = 0, col_ = 0;
   bool inSheetData_ = false, inCell_ = false, inInline_ = false;
   bool date1904_ = false;  // the workbook's date system, for the cells that hold a date
@@ -852,7 +859,7 @@ void SheetReader::StartSheetData(const Attributes&) {
   // The columns' own formats (they come before the cells), so that the cells' values
   // come under them.
   for (const auto& [cols, xf] : columnStyles_) {
-    sheet_->PutFormat({1, cols.first, rows_, cols.last}, styles_.xfs[xf]);
+    band_.formats.emplace_back(xl::Area{1, cols.first, rows_, cols.last}, xf);
     if (styledColumns_.size() <= static_cast<std::size_t>(cols.last)) {
       styledColumns_.resize(static_cast<std::size_t>(cols.last) + 1, false);
     }
@@ -1072,16 +1079,41 @@ void SheetReader::Flush() {
   // The cells' own formats first, so that the values come under them.
   for (std::size_t c = 0; c < formats_.size(); ++c) {
     const long col = static_cast<long>(c) + 1;
-    for (const FormatRun& r : formats_[c]) sheet_->PutFormat({r.row1, col, r.row2, col}, styles_.xfs[r.xf]);
+    for (const FormatRun& r : formats_[c]) band_.formats.emplace_back(xl::Area{r.row1, col, r.row2, col}, r.xf);
     formats_[c].clear();
   }
+  band_.columns = std::move(columns_);
+  columns_.clear();
+  store(std::move(band_));
+  band_ = CellBand();
+}
+
+// Stores a band of cells a sheet part holds into its sheet, naming in `notes` each text
+// cut to what a cell holds.
+class BandStore {
+ public:
+  BandStore(xl::memory::FileSheet& sheet, const SharedStrings& strings, const Styles& styles, Notes& notes)
+      : sheet_(sheet), strings_(strings), styles_(styles), notes_(notes) {}
+
+  void Store(const CellBand& band);
+
+ private:
+  xl::memory::FileSheet& sheet_;
+  const SharedStrings& strings_;
+  const Styles& styles_;
+  Notes& notes_;
+  std::vector<xl::memory::FileCell> run_;
+};
+
+void BandStore::Store(const CellBand& band) {
+  for (const auto& [area, xf] : band.formats) sheet_.PutFormat(area, styles_.xfs[xf]);
   constexpr long kGap = 16;  // empty rows stored with a run of cells rather than splitting it
-  for (std::size_t c = 0; c < columns_.size(); ++c) {
-    ColumnCells& column = columns_[c];
+  for (std::size_t c = 0; c < band.columns.size(); ++c) {
+    const ColumnCells& column = band.columns[c];
     const TextView chars(column.chars);
     long first = 0;
     const auto store = [&] {
-      if (!run_.empty()) sheet_->StoreCells(first, static_cast<long>(c) + 1, run_);
+      if (!run_.empty()) sheet_.StoreCells(first, static_cast<long>(c) + 1, run_);
       run_.clear();
     };
     for (const Pending& p : column.cells) {
@@ -1096,21 +1128,13 @@ void SheetReader::Flush() {
       if (p.type == VarType::String) {
         cell.text = p.shared ? strings_.At(p.text) : chars.substr(p.text, p.textLength);
         if (cell.text.size() > xl::kCellTextLimit) {
-          notes_->push_back(CutTextNote(CellName(*sheet_, p.row, static_cast<long>(c) + 1), cell.text));
+          notes_.push_back(CutTextNote(CellName(sheet_, p.row, static_cast<long>(c) + 1), cell.text));
         }
       }
       if (p.hasFormula) cell.formula = chars.substr(p.formula, p.formulaLength);
     }
     store();
-    column.cells.clear();
-    column.chars.clear();
   }
-}
-
-void SheetReader::EndCells() {
-  Flush();
-  for (const RowHeight& h : layout_.rowHeights) sheet_->SetRowHeight(h.rows.first, h.rows.last, h.height);
-  for (const Band& b : layout_.hiddenRows) sheet_->SetRowsHidden(b.first, b.last, true);
 }
 
 // The texts of a comments part by cell.
@@ -1280,17 +1304,35 @@ void SpreadLinks(const xl::memory::FileSheet& sheet, const std::vector<xl::Area>
 }
 
 // The sheet part is read as it is inflated, its cells stored a band of rows at a time;
-// then the rest of its layout is put on. Merging clears the cells of a merged area but
-// the first: the values a file holds there are stored again after the merges.
+// then the rest of its layout is put on. A part of more than one piece is read on a
+// helper thread while this one stores the bands it has read. Merging clears the cells
+// of a merged area but the first: the values a file holds there are stored again after
+// the merges.
 void ReadSheet(const ZipArchive& zip, const std::string& part, const SharedStrings& strings, const Styles& styles,
                xl::memory::FileSheet& sheet, Notes& notes, LoadedSheet& loaded) {
   loaded.sheet = &sheet;
   loaded.part = part;
-  SheetReader reader(strings, styles, sheet, notes, loaded);
+  SheetReader reader(strings, styles, sheet, loaded);
   {
     const phases::Scope timed("load xlsx cells");
-    XmlReader<SheetReader>(part, reader).Pieces(zip, "<row ");
-    reader.EndCells();
+    BandStore bands(sheet, strings, styles, notes);
+    struct Stopped {};
+    parallel::Ahead<CellBand>(
+        zip.Size(part) > kXmlPieceSize, kBandsAhead,
+        [&](const auto& hand) {
+          reader.store = [&](CellBand&& band) {
+            if (!hand(std::move(band))) throw Stopped();
+          };
+          try {
+            XmlReader<SheetReader>(part, reader).Pieces(zip, "<row ");
+            reader.EndCells();
+          } catch (const Stopped&) {
+            // The storing has stopped.
+          }
+        },
+        [&](CellBand band) { bands.Store(band); });
+    for (const RowHeight& h : reader.Layout().rowHeights) sheet.SetRowHeight(h.rows.first, h.rows.last, h.height);
+    for (const Band& b : reader.Layout().hiddenRows) sheet.SetRowsHidden(b.first, b.last, true);
   }
   SheetLayout& layout = reader.Layout();
   if (reader.fitToPage) layout.pageSetup.Zoom = false;

@@ -42,6 +42,16 @@ std::size_t ReferenceLength(std::string_view xml, std::size_t at) {
   return i < xml.size() && xml[i] == ';' ? i + 1 - at : 0;
 }
 
+// The offset of the first of the characters `Cs` in `x` from `from` on, npos for none:
+// a byte at a time, where find_first_of would look each byte up in the set with memchr.
+template <char... Cs>
+std::size_t FindAny(std::string_view x, std::size_t from) {
+  for (std::size_t i = from; i < x.size(); ++i) {
+    if (((x[i] == Cs) || ...)) return i;
+  }
+  return std::string_view::npos;
+}
+
 [[noreturn]] void Refuse(std::string_view part, const std::string& why) {
   throw Failure("the part '" + std::string(part) + "' is not well-formed XML: " + why);
 }
@@ -58,7 +68,7 @@ void EndForParser(std::string& xml, std::string_view part) {
   std::size_t i = 0;
   while (i < x.size()) {
     // Character data, up to markup.
-    i = x.find_first_of("<&", i);
+    i = FindAny<'<', '&'>(x, i);
     if (i == std::string_view::npos) break;
     if (x[i] == '&') {
       i = checkReference(i);
@@ -83,12 +93,12 @@ void EndForParser(std::string& xml, std::string_view part) {
     if (rest.starts_with("<!")) Refuse(part, "it holds a document type declaration, which an xlsx part may not");
     // A tag (or a declaration), up to its '>' outside quoted values.
     for (++i;; ++i) {
-      i = x.find_first_of("\"'>", i);
+      i = FindAny<'"', '\'', '>'>(x, i);
       if (i == std::string_view::npos) Refuse(part, "it ends inside a tag (is it cut short?)");
       if (x[i] == '>') break;
       const char quote = x[i];
       for (++i;; ++i) {
-        i = x.find_first_of(quote == '"' ? "\"&" : "'&", i);
+        i = quote == '"' ? FindAny<'"', '&'>(x, i) : FindAny<'\'', '&'>(x, i);
         if (i == std::string_view::npos) Refuse(part, "it ends inside an attribute's value (is it cut short?)");
         if (x[i] == quote) break;
         i = checkReference(i) - 1;

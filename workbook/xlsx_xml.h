@@ -10,23 +10,34 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/parallel.h"
 #include "workbook/failure.h"
 #include "workbook/xlsx_zip.h"
 
 namespace quillary::workbook::xlsx {
+
+// True when two names (of elements, of attributes) are the same: a byte at a time, as
+// names are short and a call of memcmp costs more than comparing them.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 // An element's attributes (local names; values with entities decoded).
 class Attributes {
  public:
   std::string_view Get(std::string_view name, std::string_view otherwise = {}) const {
     for (const auto& [n, v] : list_) {
-      if (n == name) return v;
+      if (SameName(n, name)) return v;
     }
     return otherwise;
   }
   bool Has(std::string_view name) const {
     for (const auto& a : list_) {
-      if (a.first == name) return true;
+      if (SameName(a.first, name)) return true;
     }
     return false;
   }
@@ -60,6 +71,9 @@ class Attributes {
   std::deque<std::string> kept_;
 };
 
+// The size of the pieces a large part is parsed in (XmlReader::Pieces).
+inline constexpr std::size_t kXmlPieceSize = std::size_t{4} << 20;
+
 // An element that ends each document given to the parser, which no handler sees.
 inline constexpr char kEndOfPiece[] = "<quillary-piece/>";
 
@@ -82,37 +96,82 @@ void EndForParser(std::string& xml, std::string_view part);
 // last start tag of a unit (a row, a shared string) that has come, each piece is parsed
 // as a document of its own, the elements open at the cut carried over: the piece after
 // it starts inside as many wrapper elements (which reach no handler), and a piece may
-// end inside elements.
+// end inside elements. A part of more than one piece is inflated, cut and checked for
+// the parser (EndForParser) on a helper thread while the piece before is parsed here.
 template <class Handler>
 class XmlReader {
  public:
   XmlReader(std::string_view part, Handler& handler) : part_(part), sax_{handler, {}, {}, part_} {}
 
   void Parse(std::string xml) {
+    EndForParser(xml, part_);
     Run(xml);
     Finish();
   }
 
-  void Pieces(const ZipArchive& zip, std::string_view unit, std::size_t pieceSize = std::size_t{4} << 20) {
-    std::string pending, doc;
-    const auto cutAndParse = [&](bool last) {
-      std::size_t cut = pending.size();
-      if (!last) {
-        cut = pending.rfind(unit);
-        if (cut == std::string::npos || cut == 0) return;
-      }
-      doc.clear();
-      for (std::size_t i = 0; i < sax_.open.size(); ++i) doc += "<quillary-piece>";
-      doc.append(pending, 0, cut);
-      Run(doc);
-      pending.erase(0, cut);
-    };
-    zip.ReadPieces(part_, pieceSize, [&](std::string_view piece) {
-      pending.append(piece);
-      if (pending.size() >= pieceSize) cutAndParse(false);
-    });
-    cutAndParse(true);
+  void Pieces(const ZipArchive& zip, std::string_view unit, std::size_t pieceSize = kXmlPieceSize) {
+    bool first = true;
+    parallel::Ahead<std::string>(
+        zip.Size(part_) > pieceSize, kPiecesAhead, [&](const auto& hand) { Cut(zip, unit, pieceSize, hand); },
+        [&](std::string doc) {
+          Run(WithWrappers(doc, first ? 0 : kRoom));
+          first = false;
+        });
     Finish();
+  }
+
+ private:
+  static constexpr std::string_view kWrapper = "<quillary-piece>";
+  // The room a piece but the first leaves before it for the wrappers.
+  static constexpr std::size_t kRoom = 8 * kWrapper.size();
+  // The pieces inflated and checked that wait to be parsed.
+  static constexpr std::size_t kPiecesAhead = 2;
+
+  // Inflates the part, hands each piece cut from it, ready for the parser but for its
+  // wrappers, to hand(piece), and stops when hand returns false.
+  template <class Hand>
+  void Cut(const ZipArchive& zip, std::string_view unit, std::size_t pieceSize, const Hand& hand) const {
+    struct Stopped {};
+    std::string pending;
+    bool first = true;
+    const auto cut = [&](bool last) {
+      std::size_t at = pending.size();
+      if (!last) {
+        at = pending.rfind(unit);
+        if (at == std::string::npos || at == 0) return;
+      }
+      std::string doc;
+      doc.reserve(kRoom + at + sizeof kEndOfPiece);
+      doc.assign(first ? 0 : kRoom, ' ');
+      doc.append(pending, 0, at);
+      pending.erase(0, at);
+      first = false;
+      EndForParser(doc, part_);
+      if (!hand(std::move(doc))) throw Stopped();
+    };
+    try {
+      zip.ReadPieces(part_, pieceSize, [&](std::string_view piece) {
+        pending.append(piece);
+        if (pending.size() >= pieceSize) cut(false);
+      });
+      cut(true);
+    } catch (const Stopped&) {
+      // The parsing has stopped.
+    }
+  }
+
+  // The piece from its wrappers on: they take the end of the `room` before it when they
+  // fit there.
+  std::string_view WithWrappers(std::string& doc, std::size_t room) const {
+    const std::size_t need = sax_.open.size() * kWrapper.size();
+    if (need > room) {
+      std::string wrapped;
+      for (std::size_t i = 0; i < sax_.open.size(); ++i) wrapped += kWrapper;
+      doc.replace(0, room, wrapped);
+      return doc;
+    }
+    for (std::size_t at = room - need; at < room; at += kWrapper.size()) doc.replace(at, kWrapper.size(), kWrapper);
+    return std::string_view(doc).substr(room - need);
   }
 
  private:
@@ -136,7 +195,7 @@ class XmlReader {
     }
     void end_element(const orcus::sax::parser_element& e) {
       if (e.name == "quillary-piece") return;
-      if (open.empty() || open.back() != e.name) {
+      if (open.empty() || !SameName(open.back(), e.name)) {
         throw Failure("the part '" + std::string(part) + "' is not well-formed XML: the element '" +
                       std::string(e.name) + "' ends where it did not begin");
       }
@@ -147,8 +206,8 @@ class XmlReader {
     void attribute(const orcus::sax::parser_attribute& a) { attrs.Add(a.ns, a.name, a.value, a.transient); }
   };
 
-  void Run(std::string& xml) {
-    EndForParser(xml, part_);
+  // Parses a document that EndForParser made ready.
+  void Run(std::string_view xml) {
     try {
       orcus::sax_parser<Sax> parser(xml.data(), xml.size(), sax_);
       parser.parse();

@@ -7,7 +7,9 @@
 // pieces of a long job on helper threads, a bounded number ahead, and hands each to the
 // calling thread in order, so that a loop which must stay on one thread (it writes the
 // sheet, reports progress, stops at the first fault or at the break key) takes its
-// pieces as if it had made them itself.
+// pieces as if it had made them itself. Ahead does the same for pieces that can only be
+// made one after another (each carries on from the one before: inflating a stream,
+// parsing it): one helper makes them all, in order, while the calling thread uses them.
 //
 // A thread the system will not give is no failure: its work runs on the calling thread.
 // A failure in a piece is thrown on the calling thread, where the piece would have been
@@ -18,6 +20,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -182,6 +185,93 @@ void InOrder(std::size_t count, std::size_t helpers, std::size_t ahead, Make&& m
     throw;
   }
   finish();
+}
+
+// Runs make(hand) on a helper thread, where each piece make gives to hand(piece) waits,
+// at most `ahead` of them, for use(piece) on this thread, in the order made. make is one
+// loop on one thread: it may carry what it likes from one piece to the next. hand
+// returns false once use has thrown or returned false: make should return then. A
+// failure of make is thrown here once the pieces it made before are used. Without
+// `helper` (or none to be had) it is the plain loop: make(hand) here, with hand(piece)
+// returning use(piece).
+//
+// make must not touch what use touches; the pieces are moved to the calling thread.
+template <class Piece, class Make, class Use>
+void Ahead(bool helper, std::size_t ahead, Make&& make, Use&& use) {
+  const auto useOne = [&](Piece&& piece) -> bool {
+    if constexpr (std::is_same_v<decltype(use(std::move(piece))), bool>) {
+      return use(std::move(piece));
+    } else {
+      use(std::move(piece));
+      return true;
+    }
+  };
+  const auto plainLoop = [&] { make([&](Piece&& piece) { return useOne(std::move(piece)); }); };
+  if (!helper) return plainLoop();
+  ahead = std::max<std::size_t>(1, ahead);
+
+  std::mutex m;
+  std::condition_variable changed;
+  std::deque<Piece> waiting;
+  std::exception_ptr failure;
+  bool made = false;  // make has returned (or thrown)
+  bool stop = false;  // use has thrown or refused a piece
+
+  const auto hand = [&](Piece&& piece) {
+    std::unique_lock<std::mutex> lock(m);
+    changed.wait(lock, [&] { return stop || waiting.size() < ahead; });
+    if (stop) return false;
+    waiting.push_back(std::move(piece));
+    changed.notify_all();
+    return true;
+  };
+  const auto run = [&] {
+    std::exception_ptr failed;
+    try {
+      make(hand);
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> lock(m);
+    failure = failed;
+    made = true;
+    changed.notify_all();
+  };
+  std::thread thread;
+  try {
+    thread = std::thread(run);
+  } catch (const std::system_error&) {
+    return plainLoop();
+  }
+  const auto finish = [&] {
+    {
+      const std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    changed.notify_all();
+    thread.join();
+  };
+  bool refused = false;
+  try {
+    while (!refused) {
+      std::optional<Piece> next;
+      {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return made || !waiting.empty(); });
+        if (waiting.empty()) break;
+        next.emplace(std::move(waiting.front()));
+        waiting.pop_front();
+      }
+      changed.notify_all();
+      refused = !useOne(std::move(*next));
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  // Once a piece is refused, what make would have met later is never met.
+  if (failure && !refused) std::rethrow_exception(failure);
 }
 
 }  // namespace quillary::parallel

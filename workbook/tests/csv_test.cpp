@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "workbook/failure.h"
 
 namespace quillary::workbook {
@@ -63,6 +65,126 @@ TEST(CsvRead, UnclosedQuoteNamesTheLineWhereItOpened) {
   } catch (const Failure& f) {
     EXPECT_NE(std::string(f.what()).find("line 2"), std::string::npos) << f.what();
   }
+}
+
+// What a reading of CSV data gives a sheet: its non-empty fields by (record, column),
+// the fields longer than the limit in order, whether a field lies past the last column
+// (the reading stops there) and the failure that ends it.
+struct Reading {
+  std::map<std::pair<long, long>, std::string> cells;
+  std::vector<std::pair<long, long>> longFields;
+  bool tooWide = false;
+  std::string failure;
+  bool operator==(const Reading&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reading& r) {
+  for (const auto& [at, text] : r.cells) out << "(" << at.first << "," << at.second << ")=" << text << " ";
+  for (const auto& [record, col] : r.longFields) out << "long(" << record << "," << col << ") ";
+  return out << (r.tooWide ? "too wide " : "") << r.failure;
+}
+
+struct TooWide {};
+
+// The data read whole (ReadCsv). The reading stops at a field past the last column; a
+// failure leaves nothing of what came before it, as in a load.
+Reading Whole(std::string_view data, char separator, const CsvLimits& limits) {
+  Reading read;
+  long record = 0;
+  try {
+    ReadCsv(
+        data,
+        [&](std::vector<Text>& fields) {
+          ++record;
+          for (std::size_t c = 0; c < fields.size(); ++c) {
+            if (fields[c].empty()) continue;
+            const long col = static_cast<long>(c) + 1;
+            if (col > limits.columns) throw TooWide();
+            read.cells[{record, col}] = ToUtf8(fields[c]);
+            if (fields[c].size() > limits.fieldChars) read.longFields.emplace_back(record, col);
+          }
+        },
+        separator);
+  } catch (const TooWide&) {
+    read.tooWide = true;
+  } catch (const Failure& f) {
+    read = Reading{{}, {}, false, f.what()};
+  }
+  return read;
+}
+
+// The same data read in pieces of `pieceBytes`.
+Reading InPieces(std::string_view data, char separator, const CsvLimits& limits, std::size_t pieceBytes) {
+  Reading read;
+  long before = 0;
+  try {
+    ReadCsvPieces(data, separator, limits, pieceBytes, [&](CsvPiece& piece) {
+      for (std::size_t c = 0; c < piece.columns.size(); ++c) {
+        const CsvColumn& column = piece.columns[c];
+        for (std::size_t i = 0; i < column.fields.size(); ++i) {
+          if (column.fields[i].empty()) continue;
+          const long record = before + column.first + static_cast<long>(i);
+          EXPECT_LE(column.first + static_cast<long>(i), piece.lastFilled);
+          read.cells[{record, static_cast<long>(c) + 1}] = ToUtf8(column.fields[i]);
+        }
+      }
+      for (const auto& [record, col] : piece.longFields) read.longFields.emplace_back(before + record, col);
+      before += piece.records;
+      // The reading stops there, as a load does.
+      if (piece.tooWide) throw TooWide();
+    });
+  } catch (const TooWide&) {
+    read.tooWide = true;
+  } catch (const Failure& f) {
+    read = Reading{{}, {}, false, f.what()};
+  }
+  return read;
+}
+
+// Data cut into pieces anywhere a record may end reads as it does whole: a quoted field
+// holding line breaks (LF, CRLF, doubled quotes beside them) stays one field whichever
+// of its line breaks a piece would end at, a quote inside a field opens nothing, CRLF is
+// never split, and the line named for a quote left open counts the pieces before it.
+TEST(CsvPieces, ReadAsTheWholeDataReads) {
+  const struct {
+    const char* what;
+    std::string_view data;
+    char separator = ',';
+    CsvLimits limits = {100, 5};
+  } cases[] = {
+      {"quoted line breaks", "a,\"x\ny\n\nz\"\nb,c\n\"\n\",d\n"},
+      {"CRLF records and a quoted CRLF", "a\r\nb,\"l1\r\nl2\"\r\n\r\nc\r\n"},
+      {"CR alone ends records", "a\rb,\"c\rd\"\re\r"},
+      {"doubled quotes beside line breaks", "\"\"\"\n\"\"\",a\n\"b\"\"\nc\"\"\"\nd\n"},
+      {"a quote inside a field opens nothing", "ab\"c\nd,e\"\nf\n\"g\nh\"\n"},
+      {"a quote after a closing quote opens nothing", "\"a\"b\"c\nd\n\"e\"\"\nf\n"},
+      {"byte order mark before a quoted field", "\xEF\xBB\xBF\"a\nb\",c\nd\n"},
+      {"no line break at the end", "a,b\nc,\"d\ne\""},
+      {"a separator at the very end", "a\nb,"},
+      {"nothing", ""},
+      {"empty lines", "\n\r\n\n,\n"},
+      {"a quote left open", "a\n\"b\"\nc\r\n\"d\ne\r\nf"},
+      {"tabs", "a\t\"b\nc\"\n\"d\t\"\te\n", '\t'},
+      {"a field at the limit and past it",
+       "abcde,abcdef\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n\"ab\ncde\",\"ab\"\"cde\"\n'abcde\n"},
+      {"a field past the last column", "a,b,c\nd,e,,\nf,g,h,i\nj\n", ',', {3, 5}},
+  };
+  for (const auto& c : cases) {
+    const Reading whole = Whole(c.data, c.separator, c.limits);
+    for (std::size_t bytes = 1; bytes <= c.data.size() + 1; ++bytes) {
+      EXPECT_EQ(InPieces(c.data, c.separator, c.limits, bytes), whole) << c.what << ", pieces of " << bytes;
+    }
+  }
+}
+
+TEST(CsvPieces, WhatTheyHold) {
+  const CsvLimits limits{3, 5};
+  const Reading quoted = InPieces("a,\"x\ny\"\r\n\"\"\"b\r\n\",abcdef\n", ',', limits, 1);
+  EXPECT_EQ(quoted.cells, (std::map<std::pair<long, long>, std::string>{
+                              {{1, 1}, "a"}, {{1, 2}, "x\ny"}, {{2, 1}, "\"b\r\n"}, {{2, 2}, "abcdef"}}));
+  EXPECT_EQ(quoted.longFields, (std::vector<std::pair<long, long>>{{2, 2}}));
+  EXPECT_EQ(InPieces("a\nb\n\"c\nd", ',', limits, 1).failure, "CSV: the quoted field opened on line 3 is never closed");
+  EXPECT_TRUE(InPieces("a\nb,c,d,e\n", ',', limits, 1).tooWide);
 }
 
 struct WriteCase {

@@ -792,6 +792,62 @@ TEST_F(WorkbookIo, AFieldCutToFitACellIsNamed) {
   EXPECT_EQ(sheet.CellValue(2, 4).AsText(), Text(32766, u'z'));
 }
 
+// A sheet's file is read in pieces (csv.h): however small they are, a load gives the
+// same cells and notes, or fails with the same message. The pieces here end inside
+// quoted fields of many lines and of CRLF, between the CR and LF of a record's end, in
+// fields at and past what a cell holds, and in files that end without a line break,
+// hold a quote left open or more records or columns than the grid has.
+TEST_F(WorkbookIo, APieceOfAFileEndsAnywhere) {
+  const std::string limit(xl::kCellTextLimit, 'x');
+  std::string rows;  // as many records as the small grid has rows
+  for (long r = 1; r <= 65536; ++r) rows += r % 2 == 0 ? "r\r\n" : "\"q\nr\"\n";
+  const struct {
+    const char* what;
+    std::string csv;
+    std::size_t notes = 0;
+    const char* failure = "";
+  } cases[] = {
+      {"quoted line breaks and CRLF", "a,\"b\r\nc\n\"\"d\"\"\"\r\n\r\n,e\nf\"g\n\"h\"i\"\r\nj"},
+      {"fields at and past what a cell holds",
+       "a\r\n" + limit + ",'" + limit + "\r\n\"" + limit + "\ny\",b\r\n" + limit + "\xC3\xA9," + limit + "z\n", 3},
+      {"a quote left open", "a\n\"b\nc\"\r\nd\n\"e\nf\r\n", 0, "the quoted field opened on line 5 is never closed"},
+      {"as many records as rows, then empty ones", rows + "\n,,\r\n"},
+      {"a record past the last row", rows + "\n\"\"\ns\n", 0, "does not fit"},
+      {"a field past the last column", "a\n\"b\nc\"\n" + std::string(256, ',') + "d\n", 0, "does not fit"},
+  };
+  struct Loaded {
+    std::vector<Variant> cells;
+    Notes notes;
+    std::string failure;
+  };
+  const auto load = [&](std::size_t pieceBytes) {
+    Loaded loaded;
+    auto into = NewApp();
+    const std::vector<fs::path> paths{dir / "book"};
+    try {
+      xl::Worksheet& sheet = LoadWorkbook(*into, paths, loaded.notes, {pieceBytes}).ActiveSheet();
+      sheet.ReadValues({1, 1, 65536, 3}, loaded.cells);
+    } catch (const Failure& f) {
+      loaded.failure = f.what();
+    }
+    return loaded;
+  };
+  WriteText(dir / "book" / kManifestFile, "quillary-workbook 2\ngrid small\nsheet S S.csv -1\n");
+  for (const auto& c : cases) {
+    WriteText(dir / "book" / "S.csv", c.csv);
+    const Loaded whole = load(kCsvPieceBytes);
+    EXPECT_EQ(whole.notes.size(), c.notes) << c.what;
+    EXPECT_NE(whole.failure.find(c.failure), std::string::npos) << c.what << ": " << whole.failure;
+    EXPECT_EQ(whole.failure.empty(), *c.failure == 0) << c.what;
+    for (const std::size_t bytes : {1, 5, 4096}) {
+      const Loaded pieces = load(bytes);
+      EXPECT_TRUE(pieces.cells == whole.cells) << c.what << ", pieces of " << bytes;
+      EXPECT_EQ(pieces.notes, whole.notes) << c.what << ", pieces of " << bytes;
+      EXPECT_EQ(pieces.failure, whole.failure) << c.what << ", pieces of " << bytes;
+    }
+  }
+}
+
 // A CSV file as spreadsheets export it: a file that is not UTF-8 reads as Windows-1252
 // and one separated by semicolons or tabs with that separator, each with a note; a
 // U+FFFD that a UTF-8 file holds is its own character. The workbook's own files keep

@@ -19,6 +19,7 @@
 #include "workbook/tests/run_python.h"
 #include "workbook/tests/temp_dir.h"
 #include "workbook/xlsx_common.h"
+#include "workbook/xlsx_xml.h"
 #include "workbook/xlsx_zip.h"
 
 namespace quillary::workbook {
@@ -1619,11 +1620,75 @@ TEST(PackagePieces, ThePiecesDigestIsTheWholes) {
   EXPECT_EQ(ContentDigest(std::vector<std::string>{"", ""}), ContentDigest(""));
 }
 
-// A sheet whose part spans many pieces comes back cell for cell.
+// What a handler of XmlReader is given, written out: tags with their attributes, text.
+struct XmlEvents {
+  std::string seen;
+  void Start(std::string_view el, const xlsx::Attributes& a) {
+    seen += "<" + std::string(el);
+    a.ForEach([&](std::string_view prefix, std::string_view name, std::string_view value) {
+      seen.append(" ").append(prefix).append(":").append(name).append("=").append(value);
+    });
+    seen += ">";
+  }
+  void Characters(std::string_view text) { seen += text; }
+  void End(std::string_view el) { seen += "</" + std::string(el) + ">"; }
+};
+
+// A part read a piece at a time (inflated and cut on a helper, parsed here) gives its
+// handler what the part read whole gives, however small the pieces: units inside more
+// open elements than a piece leaves room for, references and text at the cuts; a fault
+// in a later piece, or a part that ends inside an element, fails as the whole part does
+// (once the pieces before it are read).
+TEST(XmlPieces, APartReadInPiecesReadsAsWhole) {
+  std::string rows;
+  for (int r = 1; r <= 40; ++r) {
+    rows += R"(<row r=")" + std::to_string(r) + R"(" x:y="&amp;&#65;"><c><v>)" + std::to_string(r * 7) +
+            "</v></c>t&lt;" + std::to_string(r) + "</row>\n";
+  }
+  std::string deep = "<a>";
+  for (int i = 0; i < 12; ++i) deep += "<d" + std::to_string(i) + ">";
+  deep += rows;
+  for (int i = 11; i >= 0; --i) deep += "</d" + std::to_string(i) + ">";
+  const struct {
+    const char* what;
+    std::string xml;
+  } cases[] = {
+      {"rows", R"(<?xml version="1.0"?><worksheet><sheetData>)" + rows + "</sheetData><end/></worksheet>"},
+      {"rows inside many elements", deep + "</a>"},
+      {"a bare ampersand in a later row", "<w>" + rows + "<row>a & b</row>" + rows + "</w>"},
+      {"an element ending where it did not begin", "<w>" + rows + "<row></c></row>" + rows + "</w>"},
+      {"a part that ends inside an element", "<w>" + rows},
+  };
+  for (const auto& c : cases) {
+    const auto read = [&](std::size_t pieceSize) {
+      const std::string zip = xlsx::MakeZip({{"x.xml", c.xml}});
+      const xlsx::ZipArchive archive(zip);
+      XmlEvents events;
+      try {
+        xlsx::XmlReader<XmlEvents>("x.xml", events).Pieces(archive, "<row ", pieceSize);
+      } catch (const Failure& f) {
+        return std::string("failed: ") + f.what();  // what came before it is dropped
+      }
+      return events.seen;
+    };
+    XmlEvents whole;
+    try {
+      xlsx::ParseXml(c.xml, "x.xml", whole);
+    } catch (const Failure& f) {
+      whole.seen = std::string("failed: ") + f.what();
+    }
+    EXPECT_EQ(read(c.xml.size()), whole.seen) << c.what;
+    for (const std::size_t pieceSize : {1, 30, 200})
+      EXPECT_EQ(read(pieceSize), whole.seen) << c.what << ", " << pieceSize;
+  }
+}
+
+// A sheet whose part spans more than one piece and more than one band of rows (read on
+// helper threads while the bands are stored) comes back cell for cell.
 TEST_F(Xlsx, ALargeSheetComesBackWhole) {
   xl::memory::FileBook& book = app->AddWorkbook(xl::memory::GridSize::Large);
   xl::Worksheet& sheet = book.Sheets().Item(1);
-  constexpr long kRows = 30000;
+  constexpr long kRows = 70000;
   std::vector<Variant> values;
   for (long r = 1; r <= kRows; ++r) {
     if (r % 3 == 0) {
@@ -1635,6 +1700,7 @@ TEST_F(Xlsx, ALargeSheetComesBackWhole) {
   sheet.WriteValues({1, 1, kRows, 1}, values);
   sheet.Range(u"B5000").SetValue(u"beside");
   SaveXlsx(book, dir / "large.xlsx", notes);
+  EXPECT_GT(xlsx::ZipArchive(ReadText(dir / "large.xlsx")).Size("xl/worksheets/sheet1.xml"), xlsx::kXmlPieceSize);
   auto reloaded = xl::memory::CreateApplication();
   xl::Worksheet& back = Load(*reloaded, dir / "large.xlsx").Sheets().Item(1);
   std::vector<Variant> read;
