@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/program.h"
+#include "platform/runtime/prefault.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   StartWithHugePageHeap(argv);
 #endif
+  // A helper thread faults fresh memory in ahead of the lists that fill it.
+  quillary::prefault::Enable();
   const std::vector<std::string> args(argv + 1, argv + argc);
   quillary::cli::ProgramIo io{
       std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1, true, ::isatty(STDERR_FILENO) == 1};
