@@ -65,10 +65,10 @@ void UnmapBlock(void* block, std::size_t bytes) {
 }
 #endif
 
-void* MapFilledBlock(std::size_t bytes) {
+void* MapFilledBlock(std::size_t bytes, std::size_t filled) {
   void* block = MapBlock(bytes);
-  const std::size_t lower = bytes / 2;
-  prefault::Ahead(static_cast<char*>(block) + lower, bytes - lower, prefault::Toward::kBegin);
+  const std::size_t lower = filled / 2;
+  prefault::Ahead(static_cast<char*>(block) + lower, filled - lower, prefault::Toward::kBegin);
   return block;
 }
 
