@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/program.h"
+#include "platform/runtime/prefault.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -25,13 +26,21 @@ namespace {
 // setting only from the environment the program starts with, so the program starts once
 // more with it added (once: the second start finds it there). When it cannot, it goes on
 // as it is, with the environment it had.
+//
+// The heap also gives back what is free at its top beyond 8 MiB (unless the environment
+// says otherwise): left to itself, glibc keeps up to twice the largest block it has
+// mapped and freed, some 8 MB more at the peak of a run over a million Items.
 void StartWithHugePageHeap(char** argv) {
   constexpr std::string_view kName = "GLIBC_TUNABLES";
-  constexpr std::string_view kSetting = "glibc.malloc.hugetlb";
+  constexpr std::string_view kHugePages = "glibc.malloc.hugetlb";
+  constexpr std::string_view kTrim = "glibc.malloc.trim_threshold";
   const char* current = std::getenv(kName.data());
   const std::string before = current == nullptr ? std::string() : std::string(current);
-  if (before.find(kSetting) != std::string::npos) return;
-  const std::string value = (before.empty() ? "" : before + ":") + std::string(kSetting) + "=1";
+  if (before.find(kHugePages) != std::string::npos) return;
+  std::string value = before;
+  if (!value.empty()) value.append(":");
+  value.append(kHugePages).append("=1");
+  if (before.find(kTrim) == std::string::npos) value.append(":").append(kTrim).append("=8388608");
   if (::setenv(kName.data(), value.c_str(), 1) != 0) return;
   ::execv("/proc/self/exe", argv);
   if (current == nullptr) {
@@ -48,6 +57,8 @@ int main(int argc, char** argv) {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   StartWithHugePageHeap(argv);
 #endif
+  // A helper thread faults fresh memory in ahead of the lists that fill it.
+  quillary::prefault::Enable();
   const std::vector<std::string> args(argv + 1, argv + argc);
   quillary::cli::ProgramIo io{
       std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1, true, ::isatty(STDERR_FILENO) == 1};

@@ -450,6 +450,7 @@ void CellStore::Resize(std::size_t rows, std::uint32_t format) {
     std::fill(data_ + size_, data_ + rows, empty);
   }
   size_ = rows;
+  if (mapped_) ahead_.Reached(data_, capacity_ * sizeof(Cell), rows * sizeof(Cell));
 }
 
 // ----- Column -----

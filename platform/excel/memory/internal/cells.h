@@ -162,6 +162,7 @@ class CellStore {
   std::size_t size_ = 0, capacity_ = 0;
   std::size_t gridRows_;
   bool mapped_ = false;
+  WriteAhead ahead_;  // the mapped block's pages faulted in ahead of the rows stored
 };
 
 // One column of a sheet. Rows past the stored ones are empty and carry the column's
