@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillary::parallel {
@@ -85,6 +87,102 @@ TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
       ASSERT_EQ(used.size(), lastUsed + 1);
       EXPECT_EQ(used.back(), lastUsed);
       EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
+    }
+  }
+}
+
+// A piece of InOrderFilled: what fill reads, and what make makes of it.
+struct FedSlot {
+  std::size_t piece = 0, input = 0;
+  std::string made;
+  std::thread::id filledOn;
+  int uses = 0;  // pieces this slot has held
+};
+
+// Every piece is filled on the calling thread in order, made from what its fill left,
+// and used in order; fill runs at most slots - 1 pieces ahead of use, and no more slots
+// than that are ever held.
+TEST(Parallel, InOrderFilledFillsOnTheCallingThreadAndUsesInOrder) {
+  for (const Shape& shape :
+       {Shape{0, 2, 3}, Shape{1, 2, 3}, Shape{1000, 0, 3}, Shape{1000, 1, 2}, Shape{1000, 3, 4}, Shape{5, 8, 16}}) {
+    SCOPED_TRACE(testing::Message() << shape.count << " pieces, " << shape.helpers << " helpers, " << shape.ahead
+                                    << " slots");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::size_t> filled, used;
+    std::set<const FedSlot*> slotsSeen;
+    InOrderFilled<FedSlot>(
+        shape.count, shape.helpers, shape.ahead,
+        [&](std::size_t i, FedSlot& slot) {
+          EXPECT_LT(i, used.size() + std::max<std::size_t>(shape.ahead, 2)) << "filled too far ahead";
+          filled.push_back(i);
+          slot.piece = i;
+          slot.input = i * 7;
+          slot.filledOn = std::this_thread::get_id();
+          ++slot.uses;
+        },
+        [&](std::size_t i, FedSlot& slot) {
+          EXPECT_EQ(slot.piece, i);
+          slot.made = std::to_string(slot.input);
+        },
+        [&](std::size_t i, FedSlot& slot) {
+          EXPECT_EQ(slot.filledOn, caller);
+          EXPECT_EQ(std::this_thread::get_id(), caller);
+          EXPECT_EQ(slot.made, std::to_string(i * 7));
+          slotsSeen.insert(&slot);
+          used.push_back(i);
+        });
+    ASSERT_EQ(used.size(), shape.count);
+    for (std::size_t i = 0; i < shape.count; ++i) {
+      ASSERT_EQ(used[i], i);
+      ASSERT_EQ(filled[i], i);
+    }
+    EXPECT_LE(slotsSeen.size(), std::max<std::size_t>(shape.ahead, 2));
+  }
+}
+
+// A failure in fill or make is thrown at its piece's turn, after the pieces before it
+// were used; nothing is filled after a failed fill, and a use that throws or refuses
+// ends the job there.
+TEST(Parallel, InOrderFilledStopsAtTheFirstFailureOrRefusal) {
+  enum class End { FillThrows, MakeThrows, UseThrows, UseRefuses };
+  for (const End end : {End::FillThrows, End::MakeThrows, End::UseThrows, End::UseRefuses}) {
+    for (const std::size_t helpers : {0, 1, 3}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(end) << " with " << helpers << " helpers");
+      constexpr std::size_t kCount = 2000, kAt = 300, kSlots = 4;
+      std::size_t lastFilled = 0;
+      std::vector<std::size_t> used;
+      const auto run = [&] {
+        InOrderFilled<FedSlot>(
+            kCount, helpers, kSlots,
+            [&](std::size_t i, FedSlot& slot) {
+              lastFilled = i;
+              if (end == End::FillThrows && i == kAt) throw std::runtime_error("fill " + std::to_string(i));
+              slot.piece = i;
+            },
+            [&](std::size_t i, FedSlot& slot) {
+              if (end == End::MakeThrows && i == kAt) throw std::runtime_error("make " + std::to_string(i));
+              slot.made = std::to_string(slot.piece);
+            },
+            [&](std::size_t i, FedSlot& slot) {
+              EXPECT_EQ(slot.made, std::to_string(i));
+              used.push_back(i);
+              if (end == End::UseThrows && i == kAt) throw std::runtime_error("use " + std::to_string(i));
+              return !(end == End::UseRefuses && i == kAt);
+            });
+      };
+      if (end == End::UseRefuses) {
+        run();
+      } else {
+        EXPECT_THROW(run(), std::runtime_error);
+      }
+      const std::size_t lastUsed = end == End::FillThrows || end == End::MakeThrows ? kAt - 1 : kAt;
+      ASSERT_EQ(used.size(), lastUsed + 1);
+      EXPECT_EQ(used.back(), lastUsed);
+      if (end == End::FillThrows) {
+        EXPECT_EQ(lastFilled, kAt);
+      } else {
+        EXPECT_LT(lastFilled, kAt + kSlots);
+      }
     }
   }
 }
