@@ -44,6 +44,21 @@ class SheetItemRow final : public ItemRowCells {
   xl::Range row_;
 };
 
+// The grammar's first step, which reads the Item alone: what it found, for FinishItem.
+// The views point into the Item.
+struct ItemShape {
+  enum class Kind { kName, kIndexed, kRange };
+  // A fault met before the index style is read (the style is then left alone), and its
+  // message.
+  ItemFaultCode fault = fault::kNone;
+  const char16_t* message = nullptr;
+  Kind kind = Kind::kName;
+  bool tabForm = false;
+  // A name: the name. Indexed: the first prefix, before NoPrefix stands in for none.
+  TextView prefix1;
+  TextView prefix2;  // a range's second prefix, before NoPrefix stands in
+};
+
 // Classifies one Item of a CountIndex# gathering and fills its ItemRow. +2 must already
 // hold "'" & item (it still holds it at a fault, so the whole Item can be read back from
 // it). `item` is not empty, has no blank at either end and no comma. The grammar reads
@@ -63,6 +78,12 @@ class SheetItemRow final : public ItemRowCells {
 // ends before it is classified, so "R5" Tab is the indexed R5 and "Door" Tab the plain
 // name Door; one that strips to nothing faults with code 2.
 ItemFaultCode ClassifyItem(host::State& s, ItemRowCells& row, TextView item, int& indexStyle, Text& key);
+// The same in two steps. ShapeItem needs nothing but the Item: it writes the cells that
+// do not depend on the Items before it (+3 to +5, and +2 of a name in its Tab form), so
+// that a gathering can shape Items ahead, on other threads. FinishItem then tests the
+// shape against the index style of the Items before it and writes +2, as ClassifyItem.
+ItemShape ShapeItem(ItemRowCells& row, TextView item);
+ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& shape, int& indexStyle, Text& key);
 // The same on the sheet's row whose +0 cell is `row`.
 ItemFaultCode ClassifyItem(host::State& s, const xl::Range& row, TextView item, int& indexStyle);
 
