@@ -116,7 +116,8 @@ class Gatherer {
   std::vector<PendingRow> pending_;
   std::size_t used_ = 0;
   std::vector<Variant> blockValues_;
-  Text key_;  // what +2 of the row classified last holds
+  TextView key_;  // what +2 of the row classified last holds: a view of its Item
+  Text keyText_;  // or of this, +2 read back from the working sheet
   CellWalk walk_;
   std::optional<CellAddresses> addresses_;
   // A cell made ready on its own: one read cell by cell, or one outside the used range.
@@ -453,14 +454,15 @@ void Gatherer::Flush() {
   const auto rows = static_cast<long>(used_);
   const auto from = static_cast<long>(pendingFrom_);
   if (width > 0) {
-    // The values change places with the rows' cells, which the rows fill again: the
-    // texts' buffers go round rather than being made anew for every block.
+    // The rows' cells move into the values, a text moved onto a text giving the row the
+    // value's buffer to fill again: the texts' buffers go round rather than being made
+    // anew for every block.
     blockValues_.resize(static_cast<std::size_t>(rows * width));
     auto value = blockValues_.begin();
     for (PendingRow& row : rowsHeld) {
       for (long c = 1; c <= width; ++c, ++value) {
         if (row.Filled(c) != nullptr) {
-          std::swap(*value, row.cells[static_cast<std::size_t>(c - 1)]);
+          *value = std::move(row.cells[static_cast<std::size_t>(c - 1)]);
         } else if (!value->IsEmpty()) {
           *value = Variant();
         }
@@ -513,7 +515,8 @@ Gatherer::Flow Gatherer::Enter(TextView written, const ItemShape* shape) {
     if (const ItemFaultCode code = ClassifyItem(s_, Col(kDistinctItem), item, indexStyle_); code != fault::kNone) {
       return Fail(code);
     }
-    key_ = CellText(Col(kItemText));
+    keyText_ = CellText(Col(kItemText));
+    key_ = keyText_;
   }
   if (const ItemFaultCode code = distinct_->Add(key_); code != fault::kNone) return Fail(code);
   return Flow::Next;

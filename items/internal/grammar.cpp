@@ -150,10 +150,10 @@ ItemShape ShapeItem(ItemRowCells& row, TextView item) {
   return ShapeRange(row, item, tabForm);
 }
 
-ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& shape, int& indexStyle, Text& key) {
+ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& shape, int& indexStyle, TextView& key) {
   if (shape.fault != fault::kNone) return Fault(s, shape.fault, shape.message);
   if (shape.kind == ItemShape::Kind::kName) {
-    key.assign(shape.prefix1);
+    key = shape.prefix1;
     return fault::kNone;
   }
   const ItemFaultCode styleFault = shape.kind == ItemShape::Kind::kRange
@@ -165,17 +165,17 @@ ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& sha
   if (shape.tabForm && Holds(prefix1, u'\t')) return Fault(s, fault::kBlankInFirstPrefix, msg::kTabInFirstPrefix);
   if (BlankAfterFirst(prefix1)) return Fault(s, fault::kBlankInFirstPrefix, msg::kSpaceInFirstPrefix);
   row.PutText(kItemText, prefix1);
-  key.assign(prefix1);
+  key = prefix1;
   return fault::kNone;
 }
 
-ItemFaultCode ClassifyItem(host::State& s, ItemRowCells& row, TextView item, int& indexStyle, Text& key) {
+ItemFaultCode ClassifyItem(host::State& s, ItemRowCells& row, TextView item, int& indexStyle, TextView& key) {
   return FinishItem(s, row, ShapeItem(row, item), indexStyle, key);
 }
 
 ItemFaultCode ClassifyItem(host::State& s, const xl::Range& row, TextView item, int& indexStyle) {
   SheetItemRow cells(row);
-  Text key;
+  TextView key;
   return ClassifyItem(s, cells, item, indexStyle, key);
 }
 

@@ -69,7 +69,8 @@ struct ItemShape {
 // code 33 stripped from both ends first); an indexed Item gets IndexNum1 in +3 (a
 // number), for a range IndexNum2 in +4 (text) and Prefix2 in +5, and last Prefix1 in +2
 // (" " for none). `indexStyle` (0 at the start of a gathering) is updated; returns 0.
-// `key` is then what +2 holds: the text the distinct column takes.
+// `key` is then what +2 holds, the text the distinct column takes: a view of `item` (or
+// of NoPrefix).
 //
 // At a fault: returns the fault code, sets s.request.FaultMsg, and leaves the cells written so
 // far (+3 to +5) as they are.
@@ -77,13 +78,13 @@ struct ItemShape {
 // An Item with a Tab and no hyphen is stripped of the characters below code 33 at both
 // ends before it is classified, so "R5" Tab is the indexed R5 and "Door" Tab the plain
 // name Door; one that strips to nothing faults with code 2.
-ItemFaultCode ClassifyItem(host::State& s, ItemRowCells& row, TextView item, int& indexStyle, Text& key);
+ItemFaultCode ClassifyItem(host::State& s, ItemRowCells& row, TextView item, int& indexStyle, TextView& key);
 // The same in two steps. ShapeItem needs nothing but the Item: it writes the cells that
 // do not depend on the Items before it (+3 to +5, and +2 of a name in its Tab form), so
 // that a gathering can shape Items ahead, on other threads. FinishItem then tests the
 // shape against the index style of the Items before it and writes +2, as ClassifyItem.
 ItemShape ShapeItem(ItemRowCells& row, TextView item);
-ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& shape, int& indexStyle, Text& key);
+ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& shape, int& indexStyle, TextView& key);
 // The same on the sheet's row whose +0 cell is `row`.
 ItemFaultCode ClassifyItem(host::State& s, const xl::Range& row, TextView item, int& indexStyle);
 
