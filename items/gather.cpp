@@ -59,16 +59,24 @@ class Gatherer {
   // Row r of area `a`, its cells made ready in `block` (null: each is read and made
   // ready as the walk comes to it).
   Flow Row(xl::Worksheet& source, const xl::Area& a, long r, CellBlock* block, const std::vector<bool>& hiddenColumns);
-  Flow GatherCell(const xl::Range& cell, CellBlock& block, const CellBlock::Cell& ready, bool hidden);
+  // The cell now walked is (row, column) of `sheet`.
+  void MoveTo(xl::Worksheet& sheet, long row, long column);
+  // The cell now walked, as a Range (made when first asked for: most cells need none).
+  const xl::Range& Current();
+  Flow GatherCell(CellBlock& block, const CellBlock::Cell& ready, bool hidden);
   bool EmptyCells(xl::Worksheet& source, const xl::Area& a, const xl::Area& cells,
                   const std::vector<bool>& hiddenColumns);
-  Flow Piece(const xl::Range& cell, CellBlock& block, CellBlock::Piece& piece);
-  Flow JoinPiece(const xl::Range& cell, TextView item, std::size_t cellTextLength);
+  Flow Piece(CellBlock& block, CellBlock::Piece& piece);
+  Flow JoinPiece(TextView item, std::size_t cellTextLength);
   // The row bound, then the current Item row's +2 and +1: the row made ready when there
   // is one, else written here.
-  Flow WriteRow(const xl::Range& cell, TextView item, bool withAddress, PendingRow* ready = nullptr);
+  Flow WriteRow(TextView item, bool withAddress, PendingRow* ready = nullptr);
   // The current Item row held in memory (buffered walks), added when it is new.
   PendingRow& CurrentRow();
+  // Before a new Item row: a full block of rows before it goes onto the sheet.
+  void MakeRoom();
+  // At the end of a block's walk: its rows that are still pending are kept.
+  void KeepRows(CellBlock& block);
   // Writes `text` as text into a cell of the current Item row.
   void Put(long col, TextView text);
   void Flush();
@@ -103,18 +111,27 @@ class Gatherer {
   std::int64_t itemRow_ = 1;
   int indexStyle_ = index_style::kNone;
   ItemFaultCode result_ = fault::kNone;
+  xl::Worksheet* currentSheet_ = nullptr;  // null before the first cell
+  long currentRow_ = 0, currentColumn_ = 0;
   std::optional<xl::Range> current_;
 
   // Buffered writes (from another sheet): the Item rows from pendingFrom_ on, not yet
-  // on the sheet (the first used_ of pending_; the last may be the row being filled),
-  // and the values of a block as it is written, both kept from block to block.
+  // on the sheet (pending_; the last may be the row being filled), and the values of a
+  // block as it is written, kept from block to block. A pending row is one made ready
+  // in a block, or one made here (ownRows_, its room reserved so that the rows stay
+  // put). The rows of a block that are still pending when its walk ends stay where
+  // they are, the block given other rows to fill (held_, given back to spares_ once
+  // written), or, when held_ is full, move here.
   bool buffer_ = false;
   // The source is a column of the working sheet clear of the list's Item columns, read
   // in blocks with the column to its left.
   bool sideColumn_ = false;
   std::int64_t pendingFrom_ = 1;
-  std::vector<PendingRow> pending_;
-  std::size_t used_ = 0;
+  std::vector<PendingRow*> pending_;
+  std::vector<PendingRow> ownRows_;
+  std::size_t ownUsed_ = 0;
+  std::size_t pendingInBlock_ = 0;  // of pending_, the last rows made in the block being walked
+  std::vector<std::vector<PendingRow>> held_, spares_;
   std::vector<Variant> blockValues_;
   TextView key_;  // what +2 of the row classified last holds: a view of its Item
   Text keyText_;  // or of this, +2 read back from the working sheet
@@ -174,7 +191,10 @@ ItemFaultCode Gatherer::Run() {
     sideColumn_ = a.col1 == a.col2 && a.col1 >= 2 && (a.col1 < first || a.col1 - 1 > last);
   }
   buffer_ = !fromWorkSheet_ || sideColumn_;
-  if (buffer_) pending_.reserve(static_cast<std::size_t>(blocks_.rows));
+  if (buffer_) {
+    pending_.reserve(static_cast<std::size_t>(blocks_.rows));
+    ownRows_.reserve(static_cast<std::size_t>(blocks_.rows));
+  }
 
   xl::Worksheet& source = area_.Parent();
   walk_ = {.countIndex = countIndex_,
@@ -251,6 +271,7 @@ Gatherer::Flow Gatherer::UsedRows(xl::Worksheet& source, const xl::Area& a, long
         for (long r = block.FirstRow(); r <= block.LastRow() && flow == Flow::Next; ++r) {
           flow = Row(source, a, r, &block, hiddenColumns);
         }
+        KeepRows(block);
         if (flow != Flow::Next) return false;
         if (i + 1 < count) at_.row = block.LastRow() + 1 - a.row1 + 1;
         return true;
@@ -275,11 +296,11 @@ Gatherer::Flow Gatherer::Row(xl::Worksheet& source, const xl::Area& a, long r, C
     at_.col = c - a.col1 + 1;
     if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) return Flow::Break;
     ++cellsDone_;
-    current_.emplace(source.Cells(r, c));
-    if (block == nullptr) oneCell_.MakeOne(walk_, r, c, current_->Value());
+    MoveTo(source, r, c);
+    if (block == nullptr) oneCell_.MakeOne(walk_, r, c, Current().Value());
     CellBlock& cells = block != nullptr ? *block : oneCell_;
     const bool hidden = rowHidden || hiddenColumns[static_cast<std::size_t>(c - a.col1)];
-    if (GatherCell(*current_, cells, cells.At(r, c), hidden) == Flow::Stop) return Flow::Stop;
+    if (GatherCell(cells, cells.At(r, c), hidden) == Flow::Stop) return Flow::Stop;
   }
   if (!join_ && readTo_ < a.col2 && !EmptyCells(source, a, {r, readTo_ + 1, r, a.col2}, hiddenColumns)) {
     return Flow::Break;
@@ -308,9 +329,9 @@ bool Gatherer::EmptyCells(xl::Worksheet& source, const xl::Area& a, const xl::Ar
     if (hidden) s_.request.HiddenCellsSkipped = true;
     return true;
   }
-  current_.emplace(source.Cells(cells.row1, cells.col1));
+  MoveTo(source, cells.row1, cells.col1);
   oneCell_.MakeOne(walk_, cells.row1, cells.col1, Variant());
-  static_cast<void>(GatherCell(*current_, oneCell_, oneCell_.At(cells.row1, cells.col1), hidden));
+  static_cast<void>(GatherCell(oneCell_, oneCell_.At(cells.row1, cells.col1), hidden));
   return true;
 }
 
@@ -329,33 +350,44 @@ std::vector<xl::Area> Gatherer::AreasToGather() const {
   return areas;
 }
 
-Gatherer::Flow Gatherer::GatherCell(const xl::Range& cell, CellBlock& block, const CellBlock::Cell& ready,
-                                    bool hidden) {
+void Gatherer::MoveTo(xl::Worksheet& sheet, long row, long column) {
+  currentSheet_ = &sheet;
+  currentRow_ = row;
+  currentColumn_ = column;
+  current_.reset();
+}
+
+const xl::Range& Gatherer::Current() {
+  if (!current_) current_.emplace(currentSheet_->Cells(currentRow_, currentColumn_));
+  return *current_;
+}
+
+Gatherer::Flow Gatherer::GatherCell(CellBlock& block, const CellBlock::Cell& ready, bool hidden) {
   if (hidden) s_.request.HiddenCellsSkipped = true;
   if (ready.failure != 0) block.Raise(ready);
   if (ready.error && countIndex_) {
     Put(kItemText, msg::kCellErrorItem);
-    Put(kCellAddr, addresses_->Of(cell.Row(), cell.Column()));
+    Put(kCellAddr, addresses_->Of(currentRow_, currentColumn_));
     s_.request.FaultMsg = msg::kCellError;
     return Fail(fault::kMissingFirstPrefix);
   }
-  if (const TextView text = block.TextOf(ready); text.size() == kCellTextLimit && cell.HasFormula()) {
+  if (const TextView text = block.TextOf(ready); text.size() == kCellTextLimit && Current().HasFormula()) {
     s_.request.FaultMsg = msg::kLongCell;
     return Fail(fault::kLongCell, Text(text));
   }
   const std::span<CellBlock::Piece> pieces = block.PiecesOf(ready);
-  if (join_) return JoinPiece(cell, block.TextOf(pieces.front()), ready.joinedLength);
+  if (join_) return JoinPiece(block.TextOf(pieces.front()), ready.joinedLength);
   for (CellBlock::Piece& piece : pieces) {
-    if (Piece(cell, block, piece) == Flow::Stop) return Flow::Stop;
+    if (Piece(block, piece) == Flow::Stop) return Flow::Stop;
   }
   return Flow::Next;
 }
 
-Gatherer::Flow Gatherer::Piece(const xl::Range& cell, CellBlock& block, CellBlock::Piece& piece) {
+Gatherer::Flow Gatherer::Piece(CellBlock& block, CellBlock::Piece& piece) {
   if (countIndex_) distinct_->Advance();
   if (piece.size == 0) {
     if (countIndex_ && !s_.request.BlankItemMsgShown) {
-      cell.Activate();
+      Current().Activate();
       host::MsgBoxDLL(s_, host::MsgTitle(s_, msg::BlankItemText()), host::msgbox::kInformation);
       s_.request.BlankItemMsgShown = true;
     }
@@ -363,10 +395,10 @@ Gatherer::Flow Gatherer::Piece(const xl::Range& cell, CellBlock& block, CellBloc
   }
   const TextView item = block.TextOf(piece);
   if (walk_.makeRows) {
-    if (WriteRow(cell, item, true, &block.RowOf(piece)) == Flow::Stop || Enter(item, &piece.shape) == Flow::Stop) {
+    if (WriteRow(item, true, &block.RowOf(piece)) == Flow::Stop || Enter(item, &piece.shape) == Flow::Stop) {
       return Flow::Stop;
     }
-  } else if (WriteRow(cell, item, true) == Flow::Stop || Enter(item) == Flow::Stop) {
+  } else if (WriteRow(item, true) == Flow::Stop || Enter(item) == Flow::Stop) {
     return Flow::Stop;
   }
   ++itemRow_;
@@ -375,7 +407,7 @@ Gatherer::Flow Gatherer::Piece(const xl::Range& cell, CellBlock& block, CellBloc
 
 // With JoinCells each cell is one piece, added to the row's joined Item; the row is
 // classified once, whole, at its end (RowEnd).
-Gatherer::Flow Gatherer::JoinPiece(const xl::Range& cell, TextView item, std::size_t cellTextLength) {
+Gatherer::Flow Gatherer::JoinPiece(TextView item, std::size_t cellTextLength) {
   if (joined_.size() + cellTextLength >= kCellTextLimit) {
     s_.request.FaultMsg = msg::kLongJoin;
     return Fail(fault::kLongJoin, Text(item));
@@ -388,45 +420,74 @@ Gatherer::Flow Gatherer::JoinPiece(const xl::Range& cell, TextView item, std::si
     joined_.append(item);
   }
   rowStarted_ = true;
-  return WriteRow(cell, joined_, first);
+  return WriteRow(joined_, first);
 }
 
-// The row bound, then the current Item row's +2 and +1: the row made ready, its cells
-// moved into a row held here (a text moved onto a text gives the made row its buffer,
-// to be filled again); from a cell of the working sheet itself its value and the value
-// to its left; else `item` and, when `withAddress`, the cell's address (with JoinCells
-// only the row's first cell gives it).
-Gatherer::Flow Gatherer::WriteRow(const xl::Range& cell, TextView item, bool withAddress, PendingRow* ready) {
+// The row bound, then the current Item row's +2 and +1: the row made ready, which
+// becomes the current row where it is; from a cell of the working sheet itself its
+// value and the value to its left; else `item` and, when `withAddress`, the cell's
+// address (with JoinCells only the row's first cell gives it).
+Gatherer::Flow Gatherer::WriteRow(TextView item, bool withAddress, PendingRow* ready) {
   if (itemRow_ > rowBound_) {
     s_.request.FaultMsg = msg::kTooManyItems;
     return Fail(fault::kTooManyItems, Text(item));
   }
   if (ready != nullptr) {
-    PendingRow& row = CurrentRow();
-    for (unsigned bits = ready->written; bits != 0; bits &= bits - 1) {
-      const auto i = static_cast<std::size_t>(std::countr_zero(bits));
-      row.cells[i] = std::move(ready->cells[i]);
-    }
-    row.written = ready->written;
+    MakeRoom();
+    pending_.push_back(ready);
+    ++pendingInBlock_;
   } else if (fromWorkSheet_) {
-    WriteText(Col(kCellAddr), CellText(cell.Offset(0, -1)));
-    WriteText(Col(kItemText), CellText(cell));
+    WriteText(Col(kCellAddr), CellText(Current().Offset(0, -1)));
+    WriteText(Col(kItemText), CellText(Current()));
   } else {
     Put(kItemText, item);
-    if (withAddress) Put(kCellAddr, addresses_->Of(cell.Row(), cell.Column()));
+    if (withAddress) Put(kCellAddr, addresses_->Of(currentRow_, currentColumn_));
   }
   return Flow::Next;
 }
 
+void Gatherer::MakeRoom() {
+  if (pending_.size() >= static_cast<std::size_t>(blocks_.rows)) Flush();
+}
+
 PendingRow& Gatherer::CurrentRow() {
-  if (itemRow_ >= pendingFrom_ + static_cast<std::int64_t>(used_)) {
-    // The rows before it are done: a full block of them goes onto the sheet.
-    if (used_ >= static_cast<std::size_t>(blocks_.rows)) Flush();
-    if (used_ == pending_.size()) pending_.emplace_back();
-    pending_[used_].written = 0;
-    ++used_;
+  if (itemRow_ >= pendingFrom_ + static_cast<std::int64_t>(pending_.size())) {
+    MakeRoom();
+    if (ownUsed_ == ownRows_.size()) ownRows_.emplace_back();
+    PendingRow& row = ownRows_[ownUsed_++];
+    row.written = 0;
+    pending_.push_back(&row);
   }
-  return pending_[used_ - 1];
+  return *pending_.back();
+}
+
+void Gatherer::KeepRows(CellBlock& block) {
+  if (pendingInBlock_ == 0) return;
+  constexpr std::size_t kMostHeld = 4;
+  if (held_.size() < kMostHeld) {
+    std::vector<PendingRow>& rows = held_.emplace_back();
+    if (!spares_.empty()) {
+      rows.swap(spares_.back());
+      spares_.pop_back();
+    }
+    block.SwapRows(rows);
+  } else {
+    // Rows of blocks that made few: they move here, so that no more blocks are held.
+    std::size_t left = pendingInBlock_;
+    for (auto p = pending_.rbegin(); left > 0; ++p) {
+      if (!block.Holds(*p)) continue;
+      --left;
+      PendingRow& row = ownRows_.size() == ownUsed_ ? ownRows_.emplace_back() : ownRows_[ownUsed_];
+      ++ownUsed_;
+      for (unsigned bits = (*p)->written; bits != 0; bits &= bits - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+        row.cells[i] = std::move((*p)->cells[i]);
+      }
+      row.written = (*p)->written;
+      *p = &row;
+    }
+  }
+  pendingInBlock_ = 0;
 }
 
 void Gatherer::Put(long col, TextView text) {
@@ -440,18 +501,17 @@ void Gatherer::Put(long col, TextView text) {
 // Writes the Item rows held in memory, over the columns from +1 to the last any of
 // them wrote (their other cells are empty, as the list's place was cleared).
 void Gatherer::Flush() {
-  if (used_ == 0) return;
-  const std::span<PendingRow> rowsHeld(pending_.data(), used_);
+  if (pending_.empty()) return;
   long width = 0;
-  for (const PendingRow& row : rowsHeld) {
+  for (const PendingRow* row : pending_) {
     for (long c = kPrefix2; c > width; --c) {
-      if (row.Filled(c) != nullptr) {
+      if (row->Filled(c) != nullptr) {
         width = c;
         break;
       }
     }
   }
-  const auto rows = static_cast<long>(used_);
+  const auto rows = static_cast<long>(pending_.size());
   const auto from = static_cast<long>(pendingFrom_);
   if (width > 0) {
     // The rows' cells move into the values, a text moved onto a text giving the row the
@@ -459,10 +519,10 @@ void Gatherer::Flush() {
     // anew for every block.
     blockValues_.resize(static_cast<std::size_t>(rows * width));
     auto value = blockValues_.begin();
-    for (PendingRow& row : rowsHeld) {
+    for (PendingRow* row : pending_) {
       for (long c = 1; c <= width; ++c, ++value) {
-        if (row.Filled(c) != nullptr) {
-          *value = std::move(row.cells[static_cast<std::size_t>(c - 1)]);
+        if (row->Filled(c) != nullptr) {
+          *value = std::move(row->cells[static_cast<std::size_t>(c - 1)]);
         } else if (!value->IsEmpty()) {
           *value = Variant();
         }
@@ -470,7 +530,11 @@ void Gatherer::Flush() {
     }
     sheet_->Range(anchor_->Offset(from, kCellAddr), anchor_->Offset(from + rows - 1, width)).SetValues(blockValues_);
   }
-  used_ = 0;
+  pending_.clear();
+  ownUsed_ = 0;
+  pendingInBlock_ = 0;
+  for (std::vector<PendingRow>& rowsWritten : held_) spares_.push_back(std::move(rowsWritten));
+  held_.clear();
   pendingFrom_ = from + rows;
 }
 
@@ -485,7 +549,7 @@ Gatherer::Flow Gatherer::RowEnd() {
   if (allEmpty) {
     // The distinct column holds nothing at this row yet: only the row's cells go.
     if (buffer_) {
-      if (itemRow_ < pendingFrom_ + static_cast<std::int64_t>(used_)) pending_[used_ - 1].written = 0;
+      if (itemRow_ < pendingFrom_ + static_cast<std::int64_t>(pending_.size())) pending_.back()->written = 0;
     } else {
       sheet_->Range(Col(kDistinctItem), Col(kItemText)).ClearContents();
     }
@@ -534,7 +598,7 @@ void Gatherer::Finish() {
   Flush();
   if (result_ != fault::kNone) {
     if (s_.request.FaultItem.empty()) s_.request.FaultItem = CellText(Col(kItemText));
-    if (current_ && &current_->Parent() != sheet_) current_->Activate();
+    if (currentSheet_ != nullptr && currentSheet_ != sheet_) Current().Activate();
   }
   if (countIndex_) {
     distinct_->Write(true);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -132,6 +133,13 @@ class CellBlock {
     return std::span<Piece>(pieces_).subspan(cell.firstPiece, cell.pieces);
   }
   PendingRow& RowOf(const Piece& piece) { return rows_[piece.row]; }
+  // The made rows change places with `rows`: a walk keeps rows it has not yet written,
+  // and gives the block others to fill.
+  void SwapRows(std::vector<PendingRow>& rows) { rows_.swap(rows); }
+  // Whether `row` is one of the block's made rows.
+  bool Holds(const PendingRow* row) const {
+    return !std::less<>()(row, rows_.data()) && std::less<>()(row, rows_.data() + rows_.size());
+  }
 
  private:
   void Clean(const CellWalk& walk, Cell& cell, long row, long column);

@@ -523,7 +523,7 @@ struct Gathered {
 // made ready ahead on helper threads: whatever the blocks and the helpers, the walk
 // meets the first fault, the break key and the row limit where the cells one by one
 // meet them, with the same message and the same list left. Each case runs with blocks
-// of 3 rows made on this thread alone, made ahead by 2 helpers, and with the usual
+// of a few rows made on this thread alone, made ahead by 2 helpers, and with the usual
 // blocks; all must leave the same (a failing write, whose place the blocks decide,
 // the same with and without helpers).
 TEST(GatherInBlocks, BlocksMadeAheadLeaveWhatTheCellsOneByOneLeave) {
@@ -548,6 +548,7 @@ TEST(GatherInBlocks, BlocksMadeAheadLeaveWhatTheCellsOneByOneLeave) {
     bool join = false;  // JoinCells over columns A and B
     const char16_t* hide = nullptr;
     int failingWrite = -1;  // the Range.Value write that fails, counted from the gathering's start
+    long blockRows = 3;     // of the small blocks
   } cases[] = {
       {.what = "a fault in a later block, and more after it",
        .cells = column(
@@ -592,6 +593,11 @@ TEST(GatherInBlocks, BlocksMadeAheadLeaveWhatTheCellsOneByOneLeave) {
        .ignoreIndex = true,
        .join = true,
        .hide = u"7:7"},
+      {.what = "Items few and far between: many blocks made before their rows are written",
+       .cells = column(200, [&](long r) { return r % 11 == 0 ? numbered(u"R", r) : Text(); }),
+       .rows = 200,
+       .errorRow = 188,
+       .blockRows = 8},
       {.what = "a write that fails in a later block",
        .cells = column(20, [&](long r) { return numbered(u"R", r) + u",Door"; }),
        .rows = 20,
@@ -654,11 +660,11 @@ TEST(GatherInBlocks, BlocksMadeAheadLeaveWhatTheCellsOneByOneLeave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Gathered alone = run(c, {.rows = 3, .helpers = 0});
+    const Gathered alone = run(c, {.rows = c.blockRows, .helpers = 0});
     EXPECT_FALSE(alone.columns[kItemText].empty());
     {
       SCOPED_TRACE("made ahead by 2 helpers");
-      expectSame(run(c, {.rows = 3, .helpers = 2}), alone);
+      expectSame(run(c, {.rows = c.blockRows, .helpers = 2}), alone);
     }
     // A failing write is met where the Item rows are written, which the size of the
     // blocks decides.
