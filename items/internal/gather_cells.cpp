@@ -187,6 +187,7 @@ void CellBlock::MakeRows(const CellWalk& walk, CellAddresses& addresses, Cell& c
     if (walk.countIndex) {
       PendingRowCells cells(pending);
       piece.shape = ShapeItem(cells, item);
+      PutFirstPrefix(cells, piece.shape);
     }
   }
 }

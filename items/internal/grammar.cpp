@@ -145,9 +145,24 @@ void SheetItemRow::PutDigits(long col, TextView digits) { row_.Offset(0, col).Se
 ItemShape ShapeItem(ItemRowCells& row, TextView item) {
   const bool tabForm = Holds(item, u'\t');
   const std::int64_t hyphens = CountHyphens(item);
-  if (hyphens >= 2) return Faulty(fault::kManyHyphens, msg::kManyHyphens);
-  if (hyphens == 0) return ShapeSingle(row, item, tabForm);
-  return ShapeRange(row, item, tabForm);
+  ItemShape shape = hyphens >= 2   ? Faulty(fault::kManyHyphens, msg::kManyHyphens)
+                    : hyphens == 0 ? ShapeSingle(row, item, tabForm)
+                                   : ShapeRange(row, item, tabForm);
+  shape.item = item;
+  return shape;
+}
+
+namespace {
+
+// The first prefix +2 takes, NoPrefix for none.
+TextView FirstPrefix(const ItemShape& shape) { return shape.prefix1.empty() ? TextView(kNoPrefix) : shape.prefix1; }
+
+}  // namespace
+
+void PutFirstPrefix(ItemRowCells& row, ItemShape& shape) {
+  if (shape.fault != fault::kNone || shape.kind == ItemShape::Kind::kName) return;
+  row.PutText(kItemText, FirstPrefix(shape));
+  shape.firstPrefixPut = true;
 }
 
 ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& shape, int& indexStyle, TextView& key) {
@@ -156,15 +171,25 @@ ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& sha
     key = shape.prefix1;
     return fault::kNone;
   }
-  const ItemFaultCode styleFault = shape.kind == ItemShape::Kind::kRange
+  const TextView prefix1 = FirstPrefix(shape);
+  const auto fault = [&]() -> ItemFaultCode {
+    if (const ItemFaultCode code = shape.kind == ItemShape::Kind::kRange
                                        ? RangeIndexStyle(s, shape.prefix1, shape.prefix2, indexStyle)
                                        : SingleIndexStyle(s, shape.prefix1, indexStyle);
-  if (styleFault != fault::kNone) return styleFault;
-  // The tests of the first prefix after the style (Tab, then blank), and the +2 write.
-  const TextView prefix1 = shape.prefix1.empty() ? TextView(kNoPrefix) : shape.prefix1;
-  if (shape.tabForm && Holds(prefix1, u'\t')) return Fault(s, fault::kBlankInFirstPrefix, msg::kTabInFirstPrefix);
-  if (BlankAfterFirst(prefix1)) return Fault(s, fault::kBlankInFirstPrefix, msg::kSpaceInFirstPrefix);
-  row.PutText(kItemText, prefix1);
+        code != fault::kNone) {
+      return code;
+    }
+    // The tests of the first prefix after the style: Tab, then blank.
+    if (shape.tabForm && Holds(prefix1, u'\t')) return Fault(s, fault::kBlankInFirstPrefix, msg::kTabInFirstPrefix);
+    if (BlankAfterFirst(prefix1)) return Fault(s, fault::kBlankInFirstPrefix, msg::kSpaceInFirstPrefix);
+    return fault::kNone;
+  }();
+  if (fault != fault::kNone) {
+    // +2 holds the Item at a fault.
+    if (shape.firstPrefixPut) row.PutText(kItemText, shape.item);
+    return fault;
+  }
+  if (!shape.firstPrefixPut) row.PutText(kItemText, prefix1);
   key = prefix1;
   return fault::kNone;
 }

@@ -56,7 +56,9 @@ struct ItemShape {
   bool tabForm = false;
   // A name: the name. Indexed: the first prefix, before NoPrefix stands in for none.
   TextView prefix1;
-  TextView prefix2;  // a range's second prefix, before NoPrefix stands in
+  TextView prefix2;             // a range's second prefix, before NoPrefix stands in
+  TextView item;                // the Item shaped
+  bool firstPrefixPut = false;  // PutFirstPrefix wrote +2 ahead
 };
 
 // Classifies one Item of a CountIndex# gathering and fills its ItemRow. +2 must already
@@ -85,6 +87,9 @@ ItemFaultCode ClassifyItem(host::State& s, ItemRowCells& row, TextView item, int
 // shape against the index style of the Items before it and writes +2, as ClassifyItem.
 ItemShape ShapeItem(ItemRowCells& row, TextView item);
 ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& shape, int& indexStyle, TextView& key);
+// Writes +2 as FinishItem will when the Item passes, ahead of it (on the thread that
+// shaped the Item); FinishItem then writes the Item back into +2 should it fail.
+void PutFirstPrefix(ItemRowCells& row, ItemShape& shape);
 // The same on the sheet's row whose +0 cell is `row`.
 ItemFaultCode ClassifyItem(host::State& s, const xl::Range& row, TextView item, int& indexStyle);
 

@@ -10,6 +10,7 @@
 #include "host/working_sheet.h"
 #include "items/fault_codes.h"
 #include "items/internal/gather_blocks.h"
+#include "items/internal/messages.h"
 #include "items/list_sheet.h"
 #include "items/tests/options_of.h"
 #include "platform/runtime/tests/expect_error.h"
@@ -305,6 +306,33 @@ TEST_F(GatherTest, GrammarFaultEndsTheGathering) {
   EXPECT_EQ(Leading(), (Texts{u"R", u"Door", u"S"}));
   EXPECT_EQ(Sheet().ActiveCellPos(), (xl::CellPos{2, 1}));
   EXPECT_EQ(b.state.items.RangeStyle, 2) << "style 3 leaves RangeStyle as it was";
+}
+
+// A fault met once the Items before it are known - the index style, or a blank or Tab
+// in the first prefix, tested after the style - leaves the whole Item in +2, as the
+// fault's Item, though the row was made ready with its prefix.
+TEST_F(GatherTest, AFaultAfterTheIndexStyleLeavesTheWholeItem) {
+  const struct {
+    const char16_t* items;
+    ItemFaultCode code;
+    const char16_t* message;
+    const char16_t* item;
+  } cases[] = {
+      {u"R1-5, R1-R5", fault::kPrefixAfterHyphen, msg::kMixedHyphenPrefix, u"R1-R5"},
+      {u"R7, 8", fault::kPlainAmongPrefix, msg::kMixedPlainNum, u"8"},
+      {u"R7, a b9", fault::kBlankInFirstPrefix, msg::kSpaceInFirstPrefix, u"a b9"},
+      {u"R7, a\tb9\t", fault::kBlankInFirstPrefix, msg::kTabInFirstPrefix, u"a\tb9\t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.items));
+    Begin(false);
+    b.state.request.FaultItem.clear();
+    Put(u"A1", c.items);
+    EXPECT_EQ(Gather(u"A1"), c.code);
+    EXPECT_EQ(b.state.request.FaultMsg, c.message);
+    EXPECT_EQ(b.state.request.FaultItem, c.item);
+    EXPECT_EQ(Rows(kItemText), (Texts{u"R", c.item}));
+  }
 }
 
 TEST_F(GatherTest, RangeStyleAfterAGathering) {
