@@ -462,6 +462,17 @@ TEST_F(GatherTest, JoinCellsDecisionAndRows) {
   }
 }
 
+// Starts a Get/Try press (IgnoreIndex# or CountIndex#, JoinCells with Box4 or not)
+// whose notice of blank Items is yet to be shown, its OK queued.
+void BeginGetTry(testkit::Bench& b, bool ignoreIndex, bool join) {
+  b.Control(host::ctl::main::kIgnoreIndex).SetValue(ignoreIndex);
+  b.Control(host::ctl::compdup::kJoinCells).SetValue(join);
+  b.Control(host::ctl::main::kTagDuplicates).SetValue(join);
+  b.BeginRequest(u"Get_Try");
+  b.state.request.BlankItemMsgShown = false;
+  b.addin.QueueMessageAnswer(1);
+}
+
 // What a gathering leaves that the user or a later step sees.
 struct Outcome {
   ItemFaultCode code;
@@ -507,12 +518,7 @@ TEST(GatherOutsideTheUsedRange, GathersAsIfEveryCellWereRead) {
       const xl::Range selection = sheet.Range(c.selection);
       for (const xl::Area& a : selection.AreaList()) EXPECT_TRUE(used.Contains(a));
     }
-    b.Control(host::ctl::main::kIgnoreIndex).SetValue(c.ignoreIndex);
-    b.Control(host::ctl::compdup::kJoinCells).SetValue(c.join);
-    b.Control(host::ctl::main::kTagDuplicates).SetValue(c.join);
-    b.BeginRequest(u"Get_Try");
-    b.state.request.BlankItemMsgShown = false;
-    b.addin.QueueMessageAnswer(1);
+    BeginGetTry(b, c.ignoreIndex, c.join);
     Outcome o{
         ItemsGather(b.state, OptionsOf(b.state), Text(host::kList1), sheet.Range(c.selection)), {}, {}, 0, {}, false};
     const xl::Range anchor = ListAnchor(b.state, host::kList1);
@@ -645,12 +651,7 @@ TEST(GatherInBlocks, BlocksMadeAheadLeaveWhatTheCellsOneByOneLeave) {
       for (const auto& [row, text] : c.cells) sheet.Cells(row, 2).SetValue(Text(u"b") + vba::IntegerText(row));
     }
     if (c.hide) sheet.Range(c.hide).SetHidden(true);
-    b.Control(host::ctl::main::kIgnoreIndex).SetValue(c.ignoreIndex);
-    b.Control(host::ctl::compdup::kJoinCells).SetValue(c.join);
-    b.Control(host::ctl::main::kTagDuplicates).SetValue(c.join);
-    b.BeginRequest(u"Get_Try");
-    b.state.request.BlankItemMsgShown = false;
-    b.addin.QueueMessageAnswer(1);
+    BeginGetTry(b, c.ignoreIndex, c.join);
     for (const char16_t* answer : c.breakAnswers) b.addin.QueueBreakAnswer(answer);
     if (c.failingWrite >= 0) b.app->InjectFailure("Range.Value", 1004, "Write failed", c.failingWrite);
     const Text area = Text(c.join ? u"A1:B" : u"A1:A") + vba::IntegerText(c.rows);

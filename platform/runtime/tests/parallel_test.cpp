@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -51,10 +52,36 @@ TEST(Parallel, InOrderHandsEveryPieceOverInOrderWithinItsRoomAhead) {
   }
 }
 
+// How a job is made to end at one of its pieces.
+enum class End { FillThrows, MakeThrows, UseThrows, UseRefuses };
+
+void ThrowAt(End end, End step, std::size_t i, std::size_t at) {
+  if (end == step && i == at) throw std::runtime_error("piece " + std::to_string(i));
+}
+
+// Uses piece i: records it, and ends the job there as `end` says.
+bool UseOrEnd(End end, std::size_t i, std::size_t at, std::vector<std::size_t>& used) {
+  used.push_back(i);
+  ThrowAt(end, End::UseThrows, i, at);
+  return !(end == End::UseRefuses && i == at);
+}
+
+// Runs a job that ends at piece `at` as `end` says: the pieces before it were used, in
+// order, and it too when its use ended the job.
+void ExpectEndedAt(End end, std::size_t at, const std::function<void()>& run, const std::vector<std::size_t>& used) {
+  if (end == End::UseRefuses) {
+    run();
+  } else {
+    EXPECT_THROW(run(), std::runtime_error);
+  }
+  const std::size_t lastUsed = end == End::FillThrows || end == End::MakeThrows ? at - 1 : at;
+  ASSERT_EQ(used.size(), lastUsed + 1);
+  EXPECT_EQ(used.back(), lastUsed);
+}
+
 // A failure, in making a piece or in using one, ends the job as the plain loop would
 // have: the pieces before it are used, none after, and the helpers stop soon after.
 TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
-  enum class End { MakeThrows, UseThrows, UseRefuses };
   for (const End end : {End::MakeThrows, End::UseThrows, End::UseRefuses}) {
     for (const std::size_t helpers : {0, 1, 3}) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(end) << " with " << helpers << " helpers");
@@ -68,24 +95,15 @@ TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
               std::size_t seen = lastMade.load();
               while (i > seen && !lastMade.compare_exchange_weak(seen, i)) {
               }
-              if (end == End::MakeThrows && i == kAt) throw std::runtime_error("piece " + std::to_string(i));
+              ThrowAt(end, End::MakeThrows, i, kAt);
               return i;
             },
             [&](std::size_t i, std::size_t piece) {
               EXPECT_EQ(i, piece);
-              used.push_back(i);
-              if (end == End::UseThrows && i == kAt) throw std::runtime_error("use " + std::to_string(i));
-              return !(end == End::UseRefuses && i == kAt);
+              return UseOrEnd(end, i, kAt, used);
             });
       };
-      if (end == End::UseRefuses) {
-        run();
-      } else {
-        EXPECT_THROW(run(), std::runtime_error);
-      }
-      const std::size_t lastUsed = end == End::MakeThrows ? kAt - 1 : kAt;
-      ASSERT_EQ(used.size(), lastUsed + 1);
-      EXPECT_EQ(used.back(), lastUsed);
+      ExpectEndedAt(end, kAt, run, used);
       EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
     }
   }
@@ -144,7 +162,6 @@ TEST(Parallel, InOrderFilledFillsOnTheCallingThreadAndUsesInOrder) {
 // were used; nothing is filled after a failed fill, and a use that throws or refuses
 // ends the job there.
 TEST(Parallel, InOrderFilledStopsAtTheFirstFailureOrRefusal) {
-  enum class End { FillThrows, MakeThrows, UseThrows, UseRefuses };
   for (const End end : {End::FillThrows, End::MakeThrows, End::UseThrows, End::UseRefuses}) {
     for (const std::size_t helpers : {0, 1, 3}) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(end) << " with " << helpers << " helpers");
@@ -156,28 +173,19 @@ TEST(Parallel, InOrderFilledStopsAtTheFirstFailureOrRefusal) {
             kCount, helpers, kSlots,
             [&](std::size_t i, FedSlot& slot) {
               lastFilled = i;
-              if (end == End::FillThrows && i == kAt) throw std::runtime_error("fill " + std::to_string(i));
+              ThrowAt(end, End::FillThrows, i, kAt);
               slot.piece = i;
             },
             [&](std::size_t i, FedSlot& slot) {
-              if (end == End::MakeThrows && i == kAt) throw std::runtime_error("make " + std::to_string(i));
+              ThrowAt(end, End::MakeThrows, i, kAt);
               slot.made = std::to_string(slot.piece);
             },
             [&](std::size_t i, FedSlot& slot) {
               EXPECT_EQ(slot.made, std::to_string(i));
-              used.push_back(i);
-              if (end == End::UseThrows && i == kAt) throw std::runtime_error("use " + std::to_string(i));
-              return !(end == End::UseRefuses && i == kAt);
+              return UseOrEnd(end, i, kAt, used);
             });
       };
-      if (end == End::UseRefuses) {
-        run();
-      } else {
-        EXPECT_THROW(run(), std::runtime_error);
-      }
-      const std::size_t lastUsed = end == End::FillThrows || end == End::MakeThrows ? kAt - 1 : kAt;
-      ASSERT_EQ(used.size(), lastUsed + 1);
-      EXPECT_EQ(used.back(), lastUsed);
+      ExpectEndedAt(end, kAt, run, used);
       if (end == End::FillThrows) {
         EXPECT_EQ(lastFilled, kAt);
       } else {
