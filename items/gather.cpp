@@ -36,9 +36,9 @@ struct Position {
 };
 
 // Blocks made ready ahead of the walk: by at most this many helper threads, with this
-// many more held, read and waiting.
+// many more held, read and waiting (one more adds memory and no speed).
 constexpr std::size_t kGatherHelpers = 2;
-constexpr std::size_t kBlocksWaiting = 2;
+constexpr std::size_t kBlocksWaiting = 1;
 
 // One gathering: the per-call state and its steps.
 class Gatherer {
