@@ -12,7 +12,6 @@
 #include "items/internal/gather_blocks.h"
 #include "items/internal/gather_cells.h"
 #include "items/internal/grammar.h"
-#include "items/internal/index_split.h"
 #include "items/internal/messages.h"
 #include "items/list_sheet.h"
 #include "platform/excel/range.h"
