@@ -1,21 +1,22 @@
 #include "items/gather.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "host/callbacks.h"
-#include "host/text_replace.h"
 #include "host/working_sheet.h"
 #include "items/fault_codes.h"
+#include "items/internal/gather_blocks.h"
+#include "items/internal/gather_cells.h"
 #include "items/internal/grammar.h"
-#include "items/internal/index_split.h"
 #include "items/internal/messages.h"
 #include "items/list_sheet.h"
 #include "platform/excel/range.h"
 #include "platform/runtime/error.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/vba.h"
 
 namespace quillary::items {
@@ -33,84 +34,56 @@ struct Position {
   long col = 0;
 };
 
-// An Item row held in memory: the entries for +1 to +5, as WriteText and SetValue take
-// them (Empty where nothing was written). A row is used again for a later Item row once
-// its block is written: it keeps the buffers of its texts, and `written` tells which of
-// its cells the new row filled.
-struct PendingRow {
-  std::array<Variant, kPrefix2> cells;
-  unsigned written = 0;
-  // The cell's value, or null when it is empty.
-  const Variant* Filled(long col) const {
-    const auto i = static_cast<std::size_t>(col - 1);
-    return (written >> i & 1U) != 0 && !cells[i].IsEmpty() ? &cells[i] : nullptr;
-  }
-  void PutText(long col, TextView text) {
-    const auto i = static_cast<std::size_t>(col - 1);
-    PutTextEntry(cells[i], text);
-    written |= 1U << i;
-  }
-  void Put(long col, Variant value) {
-    const auto i = static_cast<std::size_t>(col - 1);
-    cells[i] = std::move(value);
-    written |= 1U << i;
-  }
-};
-
-// The grammar's writes into a row held in memory.
-class PendingRowCells final : public ItemRowCells {
- public:
-  explicit PendingRowCells(PendingRow& row) : row_(row) {}
-  void PutText(long col, TextView text) override { row_.PutText(col, text); }
-  // The number the sheet would make of the digits, as a number (a run too long to be
-  // kept exactly goes as its digits, for the sheet to make of it what it does).
-  void PutDigits(long col, TextView digits) override {
-    if (digits.empty()) {
-      row_.Put(col, Variant());
-    } else if (IsBigDigitRun(digits)) {
-      row_.Put(col, Variant(Text(digits)));
-    } else {
-      row_.Put(col, Variant(IndexNumberValue(digits)));
-    }
-  }
-
- private:
-  PendingRow& row_;
-};
+// Blocks made ready ahead of the walk: by at most this many helper threads, with this
+// many more held, read and waiting (one more adds memory and no speed).
+constexpr std::size_t kGatherHelpers = 2;
+constexpr std::size_t kBlocksWaiting = 1;
 
 // One gathering: the per-call state and its steps.
 class Gatherer {
  public:
-  Gatherer(host::State& s, const RequestOptions& o, const Text& listName, const xl::Range& area, Position& at)
-      : s_(s), o_(o), listName_(listName), area_(area), at_(at), bar_(s, u" Collect Progress: ") {}
+  Gatherer(host::State& s, const RequestOptions& o, const Text& listName, const xl::Range& area, Position& at,
+           const GatherBlocks& blocks)
+      : s_(s), o_(o), listName_(listName), area_(area), at_(at), blocks_(blocks), bar_(s, u" Collect Progress: ") {}
 
   ItemFaultCode Run();
 
  private:
-  enum class Flow { Next, Stop };
+  // Next: go on. Stop: the walk ends (Finish). Break: the break key stopped it (Stop).
+  enum class Flow { Next, Stop, Break };
 
   std::vector<xl::Area> AreasToGather() const;
-  Flow GatherCell(const xl::Range& cell, const Variant& value, bool hidden);
+  // The rows `from` to `to` of area `a`, all within the source's used range.
+  Flow UsedRows(xl::Worksheet& source, const xl::Area& a, long from, long to, const std::vector<bool>& hiddenColumns);
+  // Row r of area `a`, its cells made ready in `block` (null: each is read and made
+  // ready as the walk comes to it).
+  Flow Row(xl::Worksheet& source, const xl::Area& a, long r, CellBlock* block, const std::vector<bool>& hiddenColumns);
+  // The cell now walked is (row, column) of `sheet`.
+  void MoveTo(xl::Worksheet& sheet, long row, long column);
+  // The cell now walked, as a Range (made when first asked for: most cells need none).
+  const xl::Range& Current();
+  Flow GatherCell(CellBlock& block, const CellBlock::Cell& ready, bool hidden);
   bool EmptyCells(xl::Worksheet& source, const xl::Area& a, const xl::Area& cells,
                   const std::vector<bool>& hiddenColumns);
-  // The value of a cell of the row being walked (valid until the next call, or the next
-  // block of rows read).
-  const Variant& CellValue(long r, long c);
-  Flow Piece(const xl::Range& cell, TextView item);
-  Flow JoinPiece(const xl::Range& cell, TextView item, std::size_t cellTextLength);
-  Flow WriteRow(const xl::Range& cell, TextView item, bool withAddress);
+  Flow Piece(CellBlock& block, CellBlock::Piece& piece);
+  Flow JoinPiece(TextView item, std::size_t cellTextLength);
+  // The row bound, then the current Item row's +2 and +1: the row made ready when there
+  // is one, else written here.
+  Flow WriteRow(TextView item, bool withAddress, PendingRow* ready = nullptr);
   // The current Item row held in memory (buffered walks), added when it is new.
   PendingRow& CurrentRow();
+  // Before a new Item row: a full block of rows before it goes onto the sheet.
+  void MakeRoom();
+  // At the end of a block's walk: its rows that are still pending are kept.
+  void KeepRows(CellBlock& block);
   // Writes `text` as text into a cell of the current Item row.
   void Put(long col, TextView text);
   void Flush();
   // The break key: what the walk wrote so far goes onto the sheet as it stands.
   void Stop();
   Flow RowEnd();
-  Flow Enter(TextView written);
+  Flow Enter(TextView written, const ItemShape* shape = nullptr);
   Flow Fail(ItemFaultCode code, const Text& faultItem = {});
-  // The absolute address of a source cell, "$B$7" (valid until the next call).
-  TextView Address(const xl::Range& cell);
   void Finish();
 
   xl::Range Col(long offset) const { return anchor_->Offset(static_cast<long>(itemRow_), offset); }
@@ -120,6 +93,7 @@ class Gatherer {
   const Text& listName_;
   const xl::Range& area_;
   Position& at_;
+  const GatherBlocks& blocks_;
   host::ProgressBar bar_;
 
   xl::Worksheet* sheet_ = nullptr;  // the working sheet
@@ -136,33 +110,37 @@ class Gatherer {
   std::int64_t itemRow_ = 1;
   int indexStyle_ = index_style::kNone;
   ItemFaultCode result_ = fault::kNone;
+  xl::Worksheet* currentSheet_ = nullptr;  // null before the first cell
+  long currentRow_ = 0, currentColumn_ = 0;
   std::optional<xl::Range> current_;
 
   // Buffered writes (from another sheet): the Item rows from pendingFrom_ on, not yet
-  // on the sheet (the first used_ of pending_; the last may be the row being filled),
-  // and the values of a block as it is written, both kept from block to block.
+  // on the sheet (pending_; the last may be the row being filled), and the values of a
+  // block as it is written, kept from block to block. A pending row is one made ready
+  // in a block, or one made here (ownRows_, its room reserved so that the rows stay
+  // put). The rows of a block that are still pending when its walk ends stay where
+  // they are, the block given other rows to fill (held_, given back to spares_ once
+  // written), or, when held_ is full, move here.
   bool buffer_ = false;
   // The source is a column of the working sheet clear of the list's Item columns, read
-  // in blocks with the column to its left (sourceValues_ then holds both).
+  // in blocks with the column to its left.
   bool sideColumn_ = false;
-  Text sideText_;  // what +2 of the row written last holds (sideColumn_)
   std::int64_t pendingFrom_ = 1;
-  std::vector<PendingRow> pending_;
-  std::size_t used_ = 0;
+  std::vector<PendingRow*> pending_;
+  std::vector<PendingRow> ownRows_;
+  std::size_t ownUsed_ = 0;
+  std::size_t pendingInBlock_ = 0;  // of pending_, the last rows made in the block being walked
+  std::vector<std::vector<PendingRow>> held_, spares_;
   std::vector<Variant> blockValues_;
-  Text key_;  // what +2 of the row classified last holds
-  // "$B$" of the column whose cells' addresses were taken last.
-  long addressColumn_ = 0;
-  Text addressPrefix_;
-  Text address_;
-  Text cellText_;      // the text of the cell being gathered
-  Variant cellValue_;  // its value, read from the working sheet itself
-  // The values of the source rows being walked (when the source is another sheet), and
-  // whether any of those rows is hidden.
-  std::vector<Variant> sourceValues_;
-  long sourceFrom_ = 0;
-  bool blockHasHidden_ = true;
+  TextView key_;  // what +2 of the row classified last holds: a view of its Item
+  Text keyText_;  // or of this, +2 read back from the working sheet
+  CellWalk walk_;
+  std::optional<CellAddresses> addresses_;
+  // A cell made ready on its own: one read cell by cell, or one outside the used range.
+  CellBlock oneCell_;
+  bool blockHasHidden_ = true;      // whether any row of the block being walked is hidden
   long readFrom_ = 0, readTo_ = 0;  // the columns of the area within the used range
+  long walkFrom_ = 0, walkTo_ = 0;  // the columns walked
 
   // JoinCells: the row's joined Item so far, and whether the row's first cell is done.
   Text joined_;
@@ -212,94 +190,122 @@ ItemFaultCode Gatherer::Run() {
     sideColumn_ = a.col1 == a.col2 && a.col1 >= 2 && (a.col1 < first || a.col1 - 1 > last);
   }
   buffer_ = !fromWorkSheet_ || sideColumn_;
-  if (buffer_) pending_.reserve(kBlockRows);
+  if (buffer_) {
+    pending_.reserve(static_cast<std::size_t>(blocks_.rows));
+    ownRows_.reserve(static_cast<std::size_t>(blocks_.rows));
+  }
 
   xl::Worksheet& source = area_.Parent();
+  walk_ = {.countIndex = countIndex_,
+           .join = join_,
+           .sideColumn = sideColumn_,
+           .makeRows = buffer_ && !join_,
+           .sheetRows = source.RowsCount(),
+           .sheetColumns = source.ColumnsCount()};
+  addresses_.emplace(walk_.sheetRows, walk_.sheetColumns);
   // Cells outside the sheet's used range hold nothing: they are never read (a whole
   // sheet has 17 billion), and a run of them counts as one empty cell (EmptyCells).
   const xl::Area used = source.UsedRange().AreaList().front();
   for (const xl::Area& a : areas) {
-    sourceFrom_ = 0;
     areaColumns_ = a.Columns();
     // The columns read; with JoinCells the row's other cells still join as empty ones.
     readFrom_ = std::max(a.col1, used.col1);
     readTo_ = std::min(a.col2, used.col2);
-    const long walkFrom = join_ ? a.col1 : readFrom_, walkTo = join_ ? a.col2 : readTo_;
+    walkFrom_ = join_ ? a.col1 : readFrom_;
+    walkTo_ = join_ ? a.col2 : readTo_;
     std::vector<bool> hiddenColumns(static_cast<std::size_t>(a.Columns()));
     for (long c = a.col1; c <= a.col2; ++c) {
       const Variant h = source.ColumnsHidden(c, c);
       hiddenColumns[static_cast<std::size_t>(c - a.col1)] = h.IsBoolean() && h.AsBool();
     }
-    for (long r = a.row1; r <= a.row2; ++r) {
-      if (r < used.row1 || r > used.row2 || readFrom_ > readTo_) {
-        const long last = r < used.row1 && readFrom_ <= readTo_ ? std::min(a.row2, used.row1 - 1) : a.row2;
-        if (!EmptyCells(source, a, {r, a.col1, last, a.col2}, hiddenColumns)) {
-          Stop();
-          return fault::kNone;
-        }
-        r = last;
-        continue;
+    const long usedFrom = std::max(a.row1, used.row1), usedTo = std::min(a.row2, used.row2);
+    Flow flow = Flow::Next;
+    if (readFrom_ > readTo_ || usedFrom > usedTo) {
+      if (!EmptyCells(source, a, a, hiddenColumns)) flow = Flow::Break;
+    } else {
+      if (a.row1 < usedFrom && !EmptyCells(source, a, {a.row1, a.col1, usedFrom - 1, a.col2}, hiddenColumns)) {
+        flow = Flow::Break;
       }
-      at_.row = r - a.row1 + 1;
-      if (buffer_ && (sourceFrom_ == 0 || r >= sourceFrom_ + kBlockRows)) {
-        sourceFrom_ = r;
-        const long last = std::min({a.row2, used.row2, r + kBlockRows - 1});
-        source.Range(source.Cells(r, readFrom_ - (sideColumn_ ? 1 : 0)), source.Cells(last, readTo_))
-            .Values(sourceValues_);
-        const Variant anyHidden = source.RowsHidden(r, last);
-        blockHasHidden_ = !(anyHidden.IsBoolean() && !anyHidden.AsBool());
-      }
-      bool rowHidden = false;
-      if ((fromWorkSheet_ && !sideColumn_) || blockHasHidden_) {
-        const Variant rh = source.RowsHidden(r, r);
-        rowHidden = rh.IsBoolean() && rh.AsBool();
-      }
-      joined_.clear();
-      rowStarted_ = false;
-      if (!join_ && a.col1 < readFrom_ && !EmptyCells(source, a, {r, a.col1, r, readFrom_ - 1}, hiddenColumns)) {
-        Stop();
-        return fault::kNone;
-      }
-      for (long c = walkFrom; c <= walkTo; ++c) {
-        at_.col = c - a.col1 + 1;
-        if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) {
-          Stop();
-          return fault::kNone;
-        }
-        ++cellsDone_;
-        current_.emplace(source.Cells(r, c));
-        if (GatherCell(*current_, CellValue(r, c), rowHidden || hiddenColumns[static_cast<std::size_t>(c - a.col1)]) ==
-            Flow::Stop) {
-          Finish();
-          return result_;
-        }
-      }
-      if (!join_ && readTo_ < a.col2 && !EmptyCells(source, a, {r, readTo_ + 1, r, a.col2}, hiddenColumns)) {
-        Stop();
-        return fault::kNone;
-      }
-      if (join_ && RowEnd() == Flow::Stop) {
-        Finish();
-        return result_;
+      if (flow == Flow::Next) flow = UsedRows(source, a, usedFrom, usedTo, hiddenColumns);
+      if (flow == Flow::Next && usedTo < a.row2 &&
+          !EmptyCells(source, a, {usedTo + 1, a.col1, a.row2, a.col2}, hiddenColumns)) {
+        flow = Flow::Break;
       }
     }
+    if (flow == Flow::Break) {
+      Stop();
+      return fault::kNone;
+    }
+    if (flow == Flow::Stop) break;
   }
   Finish();
   return result_;
 }
 
-const Variant& Gatherer::CellValue(long r, long c) {
-  if (fromWorkSheet_ && !sideColumn_) {
-    cellValue_ = current_->Value();
-    return cellValue_;
+Gatherer::Flow Gatherer::UsedRows(xl::Worksheet& source, const xl::Area& a, long from, long to,
+                                  const std::vector<bool>& hiddenColumns) {
+  Flow flow = Flow::Next;
+  if (!buffer_) {
+    for (long r = from; r <= to && flow == Flow::Next; ++r) flow = Row(source, a, r, nullptr, hiddenColumns);
+    return flow;
   }
-  static const Variant kNothing;
-  // With the side column the block also holds the column to the left of readFrom_.
+  // Read a block of rows at a time, on this thread; each block is made ready on a
+  // helper thread while the walk takes the blocks before it, in order, here.
+  const long rows = blocks_.rows;
+  const auto count = static_cast<std::size_t>((to - from) / rows + 1);
+  const std::size_t helpers = blocks_.helpers.value_or(parallel::Threads(count, 2, kGatherHelpers));
   const long left = sideColumn_ ? 1 : 0;
-  if (c < readFrom_ - left || c > readTo_) return kNothing;
-  return sourceValues_[static_cast<std::size_t>(r - sourceFrom_) *
-                           static_cast<std::size_t>(readTo_ - readFrom_ + 1 + left) +
-                       static_cast<std::size_t>(c - readFrom_ + left)];
+  // Where the walk stands when a block is read, should the read fail.
+  at_.row = from - a.row1 + 1;
+  parallel::InOrderFilled<CellBlock>(
+      count, helpers, helpers + kBlocksWaiting,
+      [&](std::size_t i, CellBlock& block) {
+        const long first = from + static_cast<long>(i) * rows;
+        block.Place(first, std::min(to, first + rows - 1), walkFrom_, walkTo_, readFrom_, readTo_, left);
+        block.Read(source);
+      },
+      [&](std::size_t, CellBlock& block) { block.Make(walk_); },
+      [&](std::size_t i, CellBlock& block) {
+        blockHasHidden_ = block.AnyHidden();
+        for (long r = block.FirstRow(); r <= block.LastRow() && flow == Flow::Next; ++r) {
+          flow = Row(source, a, r, &block, hiddenColumns);
+        }
+        KeepRows(block);
+        if (flow != Flow::Next) return false;
+        if (i + 1 < count) at_.row = block.LastRow() + 1 - a.row1 + 1;
+        return true;
+      });
+  return flow;
+}
+
+Gatherer::Flow Gatherer::Row(xl::Worksheet& source, const xl::Area& a, long r, CellBlock* block,
+                             const std::vector<bool>& hiddenColumns) {
+  at_.row = r - a.row1 + 1;
+  bool rowHidden = false;
+  if ((fromWorkSheet_ && !sideColumn_) || blockHasHidden_) {
+    const Variant rh = source.RowsHidden(r, r);
+    rowHidden = rh.IsBoolean() && rh.AsBool();
+  }
+  joined_.clear();
+  rowStarted_ = false;
+  if (!join_ && a.col1 < readFrom_ && !EmptyCells(source, a, {r, a.col1, r, readFrom_ - 1}, hiddenColumns)) {
+    return Flow::Break;
+  }
+  for (long c = walkFrom_; c <= walkTo_; ++c) {
+    at_.col = c - a.col1 + 1;
+    if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) return Flow::Break;
+    ++cellsDone_;
+    MoveTo(source, r, c);
+    if (block == nullptr) oneCell_.MakeOne(walk_, r, c, Current().Value());
+    CellBlock& cells = block != nullptr ? *block : oneCell_;
+    const bool hidden = rowHidden || hiddenColumns[static_cast<std::size_t>(c - a.col1)];
+    if (GatherCell(cells, cells.At(r, c), hidden) == Flow::Stop) return Flow::Stop;
+  }
+  if (!join_ && readTo_ < a.col2 && !EmptyCells(source, a, {r, readTo_ + 1, r, a.col2}, hiddenColumns)) {
+    return Flow::Break;
+  }
+  if (join_) return RowEnd();
+  return Flow::Next;
 }
 
 // Cells of `a` outside the used range, which hold nothing: whole rows of the area, or
@@ -322,8 +328,9 @@ bool Gatherer::EmptyCells(xl::Worksheet& source, const xl::Area& a, const xl::Ar
     if (hidden) s_.request.HiddenCellsSkipped = true;
     return true;
   }
-  current_.emplace(source.Cells(cells.row1, cells.col1));
-  static_cast<void>(GatherCell(*current_, Variant(), hidden));
+  MoveTo(source, cells.row1, cells.col1);
+  oneCell_.MakeOne(walk_, cells.row1, cells.col1, Variant());
+  static_cast<void>(GatherCell(oneCell_, oneCell_.At(cells.row1, cells.col1), hidden));
   return true;
 }
 
@@ -342,70 +349,64 @@ std::vector<xl::Area> Gatherer::AreasToGather() const {
   return areas;
 }
 
-Gatherer::Flow Gatherer::GatherCell(const xl::Range& cell, const Variant& value, bool hidden) {
-  if (hidden) s_.request.HiddenCellsSkipped = true;
-  // The cell's text, in a buffer kept from cell to cell.
-  Text& text = cellText_;
-  text.clear();
-  if (value.IsError()) {
-    if (countIndex_) {
-      Put(kItemText, msg::kCellErrorItem);
-      Put(kCellAddr, Address(cell));
-      s_.request.FaultMsg = msg::kCellError;
-      return Fail(fault::kMissingFirstPrefix);
-    }
-  } else {
-    if (value.IsText()) {
-      text.assign(vba::TrimmedView(value.AsText()));
-    } else {
-      text = vba::Trim(vba::CStr(value));
-    }
-    // Most cells hold none of the characters replaced: one look instead of four.
-    if (text.find_first_of(u"\u00A0\n\r'") != Text::npos) {
-      host::ReplaceItRef(text, u"\u00A0", u" ");
-      host::ReplaceItRef(text, u"\n", u",");
-      host::ReplaceItRef(text, u"\r", u",");
-      host::ReplaceItRef(text, u"'", TextView(&kApostropheMark, 1));
-    }
-  }
-  if (text.size() == kCellTextLimit && cell.HasFormula()) {
-    s_.request.FaultMsg = msg::kLongCell;
-    return Fail(fault::kLongCell, text);
-  }
-  if (join_) {
-    host::ReplaceItRef(text, u",", TextView(&kCommaMark, 1));
-    const Text markBlank = Text(1, kCommaMark) + u" ";
-    host::ReplaceItRef(text, markBlank, TextView(&kCommaMark, 1));
-    return JoinPiece(cell, vba::Trim(text), text.size());
-  }
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = text.find(u',', start);
-    const TextView piece = TextView(text).substr(start, comma == Text::npos ? Text::npos : comma - start);
-    if (Piece(cell, vba::TrimmedView(piece)) == Flow::Stop) return Flow::Stop;
-    if (comma == Text::npos) return Flow::Next;
-    start = comma + 1;
-  }
+void Gatherer::MoveTo(xl::Worksheet& sheet, long row, long column) {
+  currentSheet_ = &sheet;
+  currentRow_ = row;
+  currentColumn_ = column;
+  current_.reset();
 }
 
-Gatherer::Flow Gatherer::Piece(const xl::Range& cell, TextView item) {
+const xl::Range& Gatherer::Current() {
+  if (!current_) current_.emplace(currentSheet_->Cells(currentRow_, currentColumn_));
+  return *current_;
+}
+
+Gatherer::Flow Gatherer::GatherCell(CellBlock& block, const CellBlock::Cell& ready, bool hidden) {
+  if (hidden) s_.request.HiddenCellsSkipped = true;
+  if (ready.failure != 0) block.Raise(ready);
+  if (ready.error && countIndex_) {
+    Put(kItemText, msg::kCellErrorItem);
+    Put(kCellAddr, addresses_->Of(currentRow_, currentColumn_));
+    s_.request.FaultMsg = msg::kCellError;
+    return Fail(fault::kMissingFirstPrefix);
+  }
+  if (const TextView text = block.TextOf(ready); text.size() == kCellTextLimit && Current().HasFormula()) {
+    s_.request.FaultMsg = msg::kLongCell;
+    return Fail(fault::kLongCell, Text(text));
+  }
+  const std::span<CellBlock::Piece> pieces = block.PiecesOf(ready);
+  if (join_) return JoinPiece(block.TextOf(pieces.front()), ready.joinedLength);
+  for (CellBlock::Piece& piece : pieces) {
+    if (Piece(block, piece) == Flow::Stop) return Flow::Stop;
+  }
+  return Flow::Next;
+}
+
+Gatherer::Flow Gatherer::Piece(CellBlock& block, CellBlock::Piece& piece) {
   if (countIndex_) distinct_->Advance();
-  if (item.empty()) {
+  if (piece.size == 0) {
     if (countIndex_ && !s_.request.BlankItemMsgShown) {
-      cell.Activate();
+      Current().Activate();
       host::MsgBoxDLL(s_, host::MsgTitle(s_, msg::BlankItemText()), host::msgbox::kInformation);
       s_.request.BlankItemMsgShown = true;
     }
     return Flow::Next;
   }
-  if (WriteRow(cell, item, true) == Flow::Stop || Enter(item) == Flow::Stop) return Flow::Stop;
+  const TextView item = block.TextOf(piece);
+  if (walk_.makeRows) {
+    if (WriteRow(item, true, &block.RowOf(piece)) == Flow::Stop || Enter(item, &piece.shape) == Flow::Stop) {
+      return Flow::Stop;
+    }
+  } else if (WriteRow(item, true) == Flow::Stop || Enter(item) == Flow::Stop) {
+    return Flow::Stop;
+  }
   ++itemRow_;
   return Flow::Next;
 }
 
 // With JoinCells each cell is one piece, added to the row's joined Item; the row is
 // classified once, whole, at its end (RowEnd).
-Gatherer::Flow Gatherer::JoinPiece(const xl::Range& cell, TextView item, std::size_t cellTextLength) {
+Gatherer::Flow Gatherer::JoinPiece(TextView item, std::size_t cellTextLength) {
   if (joined_.size() + cellTextLength >= kCellTextLimit) {
     s_.request.FaultMsg = msg::kLongJoin;
     return Fail(fault::kLongJoin, Text(item));
@@ -418,57 +419,74 @@ Gatherer::Flow Gatherer::JoinPiece(const xl::Range& cell, TextView item, std::si
     joined_.append(item);
   }
   rowStarted_ = true;
-  return WriteRow(cell, joined_, first);
+  return WriteRow(joined_, first);
 }
 
-// The row bound, then the current Item row's +2 and +1: from a cell of the working sheet
-// itself its value and the value to its left; else `item` and, when `withAddress`, the
-// cell's address (with JoinCells only the row's first cell gives it).
-Gatherer::Flow Gatherer::WriteRow(const xl::Range& cell, TextView item, bool withAddress) {
+// The row bound, then the current Item row's +2 and +1: the row made ready, which
+// becomes the current row where it is; from a cell of the working sheet itself its
+// value and the value to its left; else `item` and, when `withAddress`, the cell's
+// address (with JoinCells only the row's first cell gives it).
+Gatherer::Flow Gatherer::WriteRow(TextView item, bool withAddress, PendingRow* ready) {
   if (itemRow_ > rowBound_) {
     s_.request.FaultMsg = msg::kTooManyItems;
     return Fail(fault::kTooManyItems, Text(item));
   }
-  if (sideColumn_) {
-    // As cell by cell below, from the values read.
-    Put(kCellAddr, ValueText(CellValue(cell.Row(), cell.Column() - 1)));
-    sideText_ = ValueText(CellValue(cell.Row(), cell.Column()));
-    Put(kItemText, sideText_);
+  if (ready != nullptr) {
+    MakeRoom();
+    pending_.push_back(ready);
+    ++pendingInBlock_;
   } else if (fromWorkSheet_) {
-    WriteText(Col(kCellAddr), CellText(cell.Offset(0, -1)));
-    WriteText(Col(kItemText), CellText(cell));
+    WriteText(Col(kCellAddr), CellText(Current().Offset(0, -1)));
+    WriteText(Col(kItemText), CellText(Current()));
   } else {
     Put(kItemText, item);
-    if (withAddress) Put(kCellAddr, Address(cell));
+    if (withAddress) Put(kCellAddr, addresses_->Of(currentRow_, currentColumn_));
   }
   return Flow::Next;
 }
 
-TextView Gatherer::Address(const xl::Range& cell) {
-  // A cell is a whole column or row only on a grid one cell wide or high.
-  const xl::Worksheet& sheet = cell.Parent();
-  if (sheet.RowsCount() < 2 || sheet.ColumnsCount() < 2) {
-    address_ = cell.Address();
-    return address_;
-  }
-  if (cell.Column() != addressColumn_) {
-    addressColumn_ = cell.Column();
-    addressPrefix_ = u"$" + xl::ColumnLetters(addressColumn_) + u"$";
-  }
-  address_.assign(addressPrefix_);
-  address_ += vba::IntegerText(cell.Row());
-  return address_;
+void Gatherer::MakeRoom() {
+  if (pending_.size() >= static_cast<std::size_t>(blocks_.rows)) Flush();
 }
 
 PendingRow& Gatherer::CurrentRow() {
-  if (itemRow_ >= pendingFrom_ + static_cast<std::int64_t>(used_)) {
-    // The rows before it are done: a full block of them goes onto the sheet.
-    if (used_ >= static_cast<std::size_t>(kBlockRows)) Flush();
-    if (used_ == pending_.size()) pending_.emplace_back();
-    pending_[used_].written = 0;
-    ++used_;
+  if (itemRow_ >= pendingFrom_ + static_cast<std::int64_t>(pending_.size())) {
+    MakeRoom();
+    if (ownUsed_ == ownRows_.size()) ownRows_.emplace_back();
+    PendingRow& row = ownRows_[ownUsed_++];
+    row.written = 0;
+    pending_.push_back(&row);
   }
-  return pending_[used_ - 1];
+  return *pending_.back();
+}
+
+void Gatherer::KeepRows(CellBlock& block) {
+  if (pendingInBlock_ == 0) return;
+  constexpr std::size_t kMostHeld = 4;
+  if (held_.size() < kMostHeld) {
+    std::vector<PendingRow>& rows = held_.emplace_back();
+    if (!spares_.empty()) {
+      rows.swap(spares_.back());
+      spares_.pop_back();
+    }
+    block.SwapRows(rows);
+  } else {
+    // Rows of blocks that made few: they move here, so that no more blocks are held.
+    std::size_t left = pendingInBlock_;
+    for (auto p = pending_.rbegin(); left > 0; ++p) {
+      if (!block.Holds(*p)) continue;
+      --left;
+      PendingRow& row = ownRows_.size() == ownUsed_ ? ownRows_.emplace_back() : ownRows_[ownUsed_];
+      ++ownUsed_;
+      for (unsigned bits = (*p)->written; bits != 0; bits &= bits - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+        row.cells[i] = std::move((*p)->cells[i]);
+      }
+      row.written = (*p)->written;
+      *p = &row;
+    }
+  }
+  pendingInBlock_ = 0;
 }
 
 void Gatherer::Put(long col, TextView text) {
@@ -482,28 +500,28 @@ void Gatherer::Put(long col, TextView text) {
 // Writes the Item rows held in memory, over the columns from +1 to the last any of
 // them wrote (their other cells are empty, as the list's place was cleared).
 void Gatherer::Flush() {
-  if (used_ == 0) return;
-  const std::span<PendingRow> rowsHeld(pending_.data(), used_);
+  if (pending_.empty()) return;
   long width = 0;
-  for (const PendingRow& row : rowsHeld) {
+  for (const PendingRow* row : pending_) {
     for (long c = kPrefix2; c > width; --c) {
-      if (row.Filled(c) != nullptr) {
+      if (row->Filled(c) != nullptr) {
         width = c;
         break;
       }
     }
   }
-  const auto rows = static_cast<long>(used_);
+  const auto rows = static_cast<long>(pending_.size());
   const auto from = static_cast<long>(pendingFrom_);
   if (width > 0) {
-    // The values change places with the rows' cells, which the rows fill again: the
-    // texts' buffers go round rather than being made anew for every block.
+    // The rows' cells move into the values, a text moved onto a text giving the row the
+    // value's buffer to fill again: the texts' buffers go round rather than being made
+    // anew for every block.
     blockValues_.resize(static_cast<std::size_t>(rows * width));
     auto value = blockValues_.begin();
-    for (PendingRow& row : rowsHeld) {
+    for (PendingRow* row : pending_) {
       for (long c = 1; c <= width; ++c, ++value) {
-        if (row.Filled(c) != nullptr) {
-          std::swap(*value, row.cells[static_cast<std::size_t>(c - 1)]);
+        if (row->Filled(c) != nullptr) {
+          *value = std::move(row->cells[static_cast<std::size_t>(c - 1)]);
         } else if (!value->IsEmpty()) {
           *value = Variant();
         }
@@ -511,7 +529,11 @@ void Gatherer::Flush() {
     }
     sheet_->Range(anchor_->Offset(from, kCellAddr), anchor_->Offset(from + rows - 1, width)).SetValues(blockValues_);
   }
-  used_ = 0;
+  pending_.clear();
+  ownUsed_ = 0;
+  pendingInBlock_ = 0;
+  for (std::vector<PendingRow>& rowsWritten : held_) spares_.push_back(std::move(rowsWritten));
+  held_.clear();
   pendingFrom_ = from + rows;
 }
 
@@ -526,7 +548,7 @@ Gatherer::Flow Gatherer::RowEnd() {
   if (allEmpty) {
     // The distinct column holds nothing at this row yet: only the row's cells go.
     if (buffer_) {
-      if (itemRow_ < pendingFrom_ + static_cast<std::int64_t>(used_)) pending_[used_ - 1].written = 0;
+      if (itemRow_ < pendingFrom_ + static_cast<std::int64_t>(pending_.size())) pending_.back()->written = 0;
     } else {
       sheet_->Range(Col(kDistinctItem), Col(kItemText)).ClearContents();
     }
@@ -540,25 +562,24 @@ Gatherer::Flow Gatherer::RowEnd() {
 
 // The grammar and the distinct column for the Item now in +2 (CountIndex# only), which
 // WriteRow wrote from `written` (a text as a cell keeps it) unless it copied a cell of
-// the working sheet.
-Gatherer::Flow Gatherer::Enter(TextView written) {
+// the working sheet; `shape` is the grammar's first step, when it was made ahead.
+Gatherer::Flow Gatherer::Enter(TextView written, const ItemShape* shape) {
   if (!countIndex_) return Flow::Next;
   // The grammar may cut +2 to the Item's first prefix: the distinct column takes what
   // +2 holds then. A row in memory holds `written` as the sheet would (no Item is
   // longer than a cell keeps).
   if (buffer_) {
     PendingRowCells cells(CurrentRow());
-    // From the working sheet +2 holds the cell's whole text, whatever the piece.
-    const TextView item = sideColumn_ ? TextView(sideText_) : written;
-    if (const ItemFaultCode code = ClassifyItem(s_, cells, item, indexStyle_, key_); code != fault::kNone) {
-      return Fail(code);
-    }
+    const ItemFaultCode code = shape != nullptr ? FinishItem(s_, cells, *shape, indexStyle_, key_)
+                                                : ClassifyItem(s_, cells, written, indexStyle_, key_);
+    if (code != fault::kNone) return Fail(code);
   } else {
     const Text item = CellText(Col(kItemText));
     if (const ItemFaultCode code = ClassifyItem(s_, Col(kDistinctItem), item, indexStyle_); code != fault::kNone) {
       return Fail(code);
     }
-    key_ = CellText(Col(kItemText));
+    keyText_ = CellText(Col(kItemText));
+    key_ = keyText_;
   }
   if (const ItemFaultCode code = distinct_->Add(key_); code != fault::kNone) return Fail(code);
   return Flow::Next;
@@ -576,7 +597,7 @@ void Gatherer::Finish() {
   Flush();
   if (result_ != fault::kNone) {
     if (s_.request.FaultItem.empty()) s_.request.FaultItem = CellText(Col(kItemText));
-    if (current_ && &current_->Parent() != sheet_) current_->Activate();
+    if (currentSheet_ != nullptr && currentSheet_ != sheet_) Current().Activate();
   }
   if (countIndex_) {
     distinct_->Write(true);
@@ -591,7 +612,8 @@ void Gatherer::Finish() {
 
 }  // namespace
 
-ItemFaultCode ItemsGather(host::State& s, const RequestOptions& o, const Text& listName, const xl::Range& area) {
+ItemFaultCode ItemsGather(host::State& s, const RequestOptions& o, const Text& listName, const xl::Range& area,
+                          const GatherBlocks& blocks) {
   Position at;
   return ErrorTrail(
       "ItemsGather",
@@ -604,9 +626,13 @@ ItemFaultCode ItemsGather(host::State& s, const RequestOptions& o, const Text& l
         return where;
       },
       [&] {
-        Gatherer g(s, o, listName, area, at);
+        Gatherer g(s, o, listName, area, at, blocks);
         return g.Run();
       });
+}
+
+ItemFaultCode ItemsGather(host::State& s, const RequestOptions& o, const Text& listName, const xl::Range& area) {
+  return ItemsGather(s, o, listName, area, GatherBlocks{});
 }
 
 }  // namespace quillary::items

@@ -44,6 +44,23 @@ class SheetItemRow final : public ItemRowCells {
   xl::Range row_;
 };
 
+// The grammar's first step, which reads the Item alone: what it found, for FinishItem.
+// The views point into the Item.
+struct ItemShape {
+  enum class Kind { kName, kIndexed, kRange };
+  // A fault met before the index style is read (the style is then left alone), and its
+  // message.
+  ItemFaultCode fault = fault::kNone;
+  const char16_t* message = nullptr;
+  Kind kind = Kind::kName;
+  bool tabForm = false;
+  // A name: the name. Indexed: the first prefix, before NoPrefix stands in for none.
+  TextView prefix1;
+  TextView prefix2;             // a range's second prefix, before NoPrefix stands in
+  TextView item;                // the Item shaped
+  bool firstPrefixPut = false;  // PutFirstPrefix wrote +2 ahead
+};
+
 // Classifies one Item of a CountIndex# gathering and fills its ItemRow. +2 must already
 // hold "'" & item (it still holds it at a fault, so the whole Item can be read back from
 // it). `item` is not empty, has no blank at either end and no comma. The grammar reads
@@ -54,7 +71,8 @@ class SheetItemRow final : public ItemRowCells {
 // code 33 stripped from both ends first); an indexed Item gets IndexNum1 in +3 (a
 // number), for a range IndexNum2 in +4 (text) and Prefix2 in +5, and last Prefix1 in +2
 // (" " for none). `indexStyle` (0 at the start of a gathering) is updated; returns 0.
-// `key` is then what +2 holds: the text the distinct column takes.
+// `key` is then what +2 holds, the text the distinct column takes: a view of `item` (or
+// of NoPrefix).
 //
 // At a fault: returns the fault code, sets s.request.FaultMsg, and leaves the cells written so
 // far (+3 to +5) as they are.
@@ -62,7 +80,16 @@ class SheetItemRow final : public ItemRowCells {
 // An Item with a Tab and no hyphen is stripped of the characters below code 33 at both
 // ends before it is classified, so "R5" Tab is the indexed R5 and "Door" Tab the plain
 // name Door; one that strips to nothing faults with code 2.
-ItemFaultCode ClassifyItem(host::State& s, ItemRowCells& row, TextView item, int& indexStyle, Text& key);
+ItemFaultCode ClassifyItem(host::State& s, ItemRowCells& row, TextView item, int& indexStyle, TextView& key);
+// The same in two steps. ShapeItem needs nothing but the Item: it writes the cells that
+// do not depend on the Items before it (+3 to +5, and +2 of a name in its Tab form), so
+// that a gathering can shape Items ahead, on other threads. FinishItem then tests the
+// shape against the index style of the Items before it and writes +2, as ClassifyItem.
+ItemShape ShapeItem(ItemRowCells& row, TextView item);
+ItemFaultCode FinishItem(host::State& s, ItemRowCells& row, const ItemShape& shape, int& indexStyle, TextView& key);
+// Writes +2 as FinishItem will when the Item passes, ahead of it (on the thread that
+// shaped the Item); FinishItem then writes the Item back into +2 should it fail.
+void PutFirstPrefix(ItemRowCells& row, ItemShape& shape);
 // The same on the sheet's row whose +0 cell is `row`.
 ItemFaultCode ClassifyItem(host::State& s, const xl::Range& row, TextView item, int& indexStyle);
 

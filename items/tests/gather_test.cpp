@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/working_sheet.h"
 #include "items/fault_codes.h"
+#include "items/internal/gather_blocks.h"
+#include "items/internal/messages.h"
 #include "items/list_sheet.h"
 #include "items/tests/options_of.h"
 #include "platform/runtime/tests/expect_error.h"
@@ -305,6 +308,33 @@ TEST_F(GatherTest, GrammarFaultEndsTheGathering) {
   EXPECT_EQ(b.state.items.RangeStyle, 2) << "style 3 leaves RangeStyle as it was";
 }
 
+// A fault met once the Items before it are known - the index style, or a blank or Tab
+// in the first prefix, tested after the style - leaves the whole Item in +2, as the
+// fault's Item, though the row was made ready with its prefix.
+TEST_F(GatherTest, AFaultAfterTheIndexStyleLeavesTheWholeItem) {
+  const struct {
+    const char16_t* items;
+    ItemFaultCode code;
+    const char16_t* message;
+    const char16_t* item;
+  } cases[] = {
+      {u"R1-5, R1-R5", fault::kPrefixAfterHyphen, msg::kMixedHyphenPrefix, u"R1-R5"},
+      {u"R7, 8", fault::kPlainAmongPrefix, msg::kMixedPlainNum, u"8"},
+      {u"R7, a b9", fault::kBlankInFirstPrefix, msg::kSpaceInFirstPrefix, u"a b9"},
+      {u"R7, a\tb9\t", fault::kBlankInFirstPrefix, msg::kTabInFirstPrefix, u"a\tb9\t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.items));
+    Begin(false);
+    b.state.request.FaultItem.clear();
+    Put(u"A1", c.items);
+    EXPECT_EQ(Gather(u"A1"), c.code);
+    EXPECT_EQ(b.state.request.FaultMsg, c.message);
+    EXPECT_EQ(b.state.request.FaultItem, c.item);
+    EXPECT_EQ(Rows(kItemText), (Texts{u"R", c.item}));
+  }
+}
+
 TEST_F(GatherTest, RangeStyleAfterAGathering) {
   const struct {
     const char16_t* items;
@@ -432,6 +462,17 @@ TEST_F(GatherTest, JoinCellsDecisionAndRows) {
   }
 }
 
+// Starts a Get/Try press (IgnoreIndex# or CountIndex#, JoinCells with Box4 or not)
+// whose notice of blank Items is yet to be shown, its OK queued.
+void BeginGetTry(testkit::Bench& b, bool ignoreIndex, bool join) {
+  b.Control(host::ctl::main::kIgnoreIndex).SetValue(ignoreIndex);
+  b.Control(host::ctl::compdup::kJoinCells).SetValue(join);
+  b.Control(host::ctl::main::kTagDuplicates).SetValue(join);
+  b.BeginRequest(u"Get_Try");
+  b.state.request.BlankItemMsgShown = false;
+  b.addin.QueueMessageAnswer(1);
+}
+
 // What a gathering leaves that the user or a later step sees.
 struct Outcome {
   ItemFaultCode code;
@@ -477,12 +518,7 @@ TEST(GatherOutsideTheUsedRange, GathersAsIfEveryCellWereRead) {
       const xl::Range selection = sheet.Range(c.selection);
       for (const xl::Area& a : selection.AreaList()) EXPECT_TRUE(used.Contains(a));
     }
-    b.Control(host::ctl::main::kIgnoreIndex).SetValue(c.ignoreIndex);
-    b.Control(host::ctl::compdup::kJoinCells).SetValue(c.join);
-    b.Control(host::ctl::main::kTagDuplicates).SetValue(c.join);
-    b.BeginRequest(u"Get_Try");
-    b.state.request.BlankItemMsgShown = false;
-    b.addin.QueueMessageAnswer(1);
+    BeginGetTry(b, c.ignoreIndex, c.join);
     Outcome o{
         ItemsGather(b.state, OptionsOf(b.state), Text(host::kList1), sheet.Range(c.selection)), {}, {}, 0, {}, false};
     const xl::Range anchor = ListAnchor(b.state, host::kList1);
@@ -500,6 +536,173 @@ TEST(GatherOutsideTheUsedRange, GathersAsIfEveryCellWereRead) {
     const Outcome trimmed = run(c, false), read = run(c, true);
     EXPECT_EQ(trimmed, read) << ::testing::PrintToString(trimmed.items) << " / "
                              << ::testing::PrintToString(read.items);
+  }
+}
+
+// What a gathering leaves, in full: every Item column, the messages, the state it sets,
+// and the error it raises.
+struct Gathered {
+  ItemFaultCode code = fault::kNone;
+  Text faultMsg, faultItem, error;
+  std::vector<std::vector<Text>> columns;  // +0 to +5, down to the last row +2 fills
+  std::vector<Text> messages;
+  xl::CellPos active;
+  bool hidden = false, aborted = false;
+  int rangeStyle = 0;
+  std::size_t breakAnswersLeft = 0;
+  friend bool operator==(const Gathered&, const Gathered&) = default;
+};
+
+// A long selection is read in blocks of rows, the blocks after the one being walked
+// made ready ahead on helper threads: whatever the blocks and the helpers, the walk
+// meets the first fault, the break key and the row limit where the cells one by one
+// meet them, with the same message and the same list left. Each case runs with blocks
+// of a few rows made on this thread alone, made ahead by 2 helpers, and with the usual
+// blocks; all must leave the same (a failing write, whose place the blocks decide,
+// the same with and without helpers).
+TEST(GatherInBlocks, BlocksMadeAheadLeaveWhatTheCellsOneByOneLeave) {
+  using Cells = std::vector<std::pair<long, Text>>;  // row of column A, text
+  const auto column = [](long rows, const std::function<Text(long)>& text) {
+    Cells cells;
+    for (long r = 1; r <= rows; ++r) cells.emplace_back(r, text(r));
+    return cells;
+  };
+  const auto numbered = [](TextView prefix, long n) { return Text(prefix) + vba::IntegerText(n); };
+  Text manyItems;  // 16,383 Items: five such cells pass the small grid's Item capacity
+  for (int i = 0; i < 16383; ++i) manyItems += u"a,";
+  manyItems.pop_back();
+  const struct Case {
+    const char* what;
+    Cells cells;
+    long rows;  // of the selection, from A1 down
+    bool ignoreIndex = false;
+    long errorRow = 0;  // a cell holding an error value
+    bool smallGrid = false;
+    std::vector<const char16_t*> breakAnswers = {};
+    bool join = false;  // JoinCells over columns A and B
+    const char16_t* hide = nullptr;
+    int failingWrite = -1;  // the Range.Value write that fails, counted from the gathering's start
+    long blockRows = 3;     // of the small blocks
+  } cases[] = {
+      {.what = "a fault in a later block, and more after it",
+       .cells = column(
+           30, [&](long r) { return r == 17   ? Text(u"R1-R2-R3")
+                                    : r == 23 ? Text(u"R4 x")
+                                              : numbered(u"R", r); }),
+       .rows = 30},
+      {.what = "an index style set in an earlier block refuses an Item of a later one",
+       .cells = column(
+           20, [&](long r) { return r == 14 ? Text(u"R1-R5")
+                                    : r < 5 ? numbered(u"R1-", r + 1)
+                                            : Text(u"Door"); }),
+       .rows = 20},
+      {.what = "an error value in a later block",
+       .cells = column(12, [&](long r) { return numbered(u"C", r); }),
+       .rows = 12,
+       .errorRow = 9},
+      {.what = "blank Items in two blocks show the notice once",
+       .cells = column(12, [&](long r) { return r == 5 || r == 11 ? Text(u"x,,y") : numbered(u"N", r % 4) + u"z"; }),
+       .rows = 12},
+      {.what = "the break key between blocks",
+       .cells = column(100, [&](long r) { return numbered(u"R", r) + u"," + numbered(u"Q", r); }),
+       .rows = 100,
+       .breakAnswers = {u"NoBreak", u"NoBreak", u"6"}},
+      {.what = "the break key in IgnoreIndex#",
+       .cells = column(100, [&](long r) { return numbered(u"P", r % 7); }),
+       .rows = 100,
+       .ignoreIndex = true,
+       .breakAnswers = {u"NoBreak", u"6"}},
+      {.what = "the row limit across a block boundary",
+       .cells = column(5, [&](long) { return manyItems; }),
+       .rows = 5,
+       .smallGrid = true},
+      {.what = "the row limit in IgnoreIndex#",
+       .cells = column(6, [&](long) { return manyItems; }),
+       .rows = 6,
+       .ignoreIndex = true,
+       .smallGrid = true},
+      {.what = "JoinCells rows over several blocks, one hidden",
+       .cells = column(10, [&](long r) { return numbered(u"R", r) + u", " + numbered(u"S", r); }),
+       .rows = 11,
+       .ignoreIndex = true,
+       .join = true,
+       .hide = u"7:7"},
+      {.what = "Items few and far between: many blocks made before their rows are written",
+       .cells = column(200, [&](long r) { return r % 11 == 0 ? numbered(u"R", r) : Text(); }),
+       .rows = 200,
+       .errorRow = 188,
+       .blockRows = 8},
+      {.what = "a write that fails in a later block",
+       .cells = column(20, [&](long r) { return numbered(u"R", r) + u",Door"; }),
+       .rows = 20,
+       .failingWrite = 6},
+  };
+  const auto run = [](const Case& c, const GatherBlocks& blocks) {
+    testkit::Bench b;
+    xl::Workbook* book = b.book;
+    if (c.smallGrid) {
+      book = &b.app->AddWorkbook(xl::memory::GridSize::Small);
+      book->Activate();
+    }
+    xl::Worksheet& sheet = book->ActiveSheet();
+    for (const auto& [row, text] : c.cells) sheet.Cells(row, 1).SetValue(text);
+    if (c.errorRow != 0) sheet.Cells(c.errorRow, 1).SetValue(Variant(CellError::NA));
+    if (c.join) {
+      for (const auto& [row, text] : c.cells) sheet.Cells(row, 2).SetValue(Text(u"b") + vba::IntegerText(row));
+    }
+    if (c.hide) sheet.Range(c.hide).SetHidden(true);
+    BeginGetTry(b, c.ignoreIndex, c.join);
+    for (const char16_t* answer : c.breakAnswers) b.addin.QueueBreakAnswer(answer);
+    if (c.failingWrite >= 0) b.app->InjectFailure("Range.Value", 1004, "Write failed", c.failingWrite);
+    const Text area = Text(c.join ? u"A1:B" : u"A1:A") + vba::IntegerText(c.rows);
+    Gathered g;
+    try {
+      g.code = ItemsGather(b.state, OptionsOf(b.state), Text(host::kList1), sheet.Range(area), blocks);
+    } catch (const Error& e) {
+      g.error = FromUtf8(e.what());
+    }
+    b.app->ClearFailures();
+    const xl::Range anchor = ListAnchor(b.state, host::kList1);
+    const std::int64_t rows = ColumnCount(anchor, kItemText);
+    for (long col = kDistinctItem; col <= kPrefix2; ++col) {
+      std::vector<Text>& values = g.columns.emplace_back();
+      for (long r = 1; r <= rows; ++r) values.push_back(CellText(anchor.Offset(r, col)));
+    }
+    g.faultMsg = b.state.request.FaultMsg;
+    g.faultItem = b.state.request.FaultItem;
+    for (const addin::Message& m : b.addin.Messages()) g.messages.push_back(m.prompt);
+    g.active = sheet.ActiveCellPos();
+    g.hidden = b.state.request.HiddenCellsSkipped;
+    g.aborted = b.state.request.progress.UserAbort;
+    g.rangeStyle = b.state.items.RangeStyle;
+    g.breakAnswersLeft = b.addin.Pending(addin::Reply::BreakKey);
+    return g;
+  };
+  const auto expectSame = [](const Gathered& got, const Gathered& expected) {
+    EXPECT_EQ(got.code, expected.code);
+    EXPECT_EQ(got.faultMsg, expected.faultMsg);
+    EXPECT_EQ(got.faultItem, expected.faultItem);
+    EXPECT_EQ(got.error, expected.error);
+    EXPECT_EQ(got.messages, expected.messages);
+    EXPECT_EQ(got.columns, expected.columns);
+    EXPECT_TRUE(got == expected);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Gathered alone = run(c, {.rows = c.blockRows, .helpers = 0});
+    EXPECT_FALSE(alone.columns[kItemText].empty());
+    {
+      SCOPED_TRACE("made ahead by 2 helpers");
+      expectSame(run(c, {.rows = c.blockRows, .helpers = 2}), alone);
+    }
+    // A failing write is met where the Item rows are written, which the size of the
+    // blocks decides.
+    if (c.failingWrite < 0) {
+      SCOPED_TRACE("in the usual blocks");
+      expectSame(run(c, {}), alone);
+    } else {
+      EXPECT_FALSE(alone.error.empty());
+    }
   }
 }
 

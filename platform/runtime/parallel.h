@@ -10,6 +10,8 @@
 // pieces as if it had made them itself. Ahead does the same for pieces that can only be
 // made one after another (each carries on from the one before: inflating a stream,
 // parsing it): one helper makes them all, in order, while the calling thread uses them.
+// InOrderFilled is InOrder for pieces that start from what only the calling thread may
+// read (the sheet): it fills each piece's slot, a helper makes it, and it uses it.
 //
 // A thread the system will not give is no failure: its work runs on the calling thread.
 // A failure in a piece is thrown on the calling thread, where the piece would have been
@@ -272,6 +274,139 @@ void Ahead(bool helper, std::size_t ahead, Make&& make, Use&& use) {
   finish();
   // Once a piece is refused, what make would have met later is never met.
   if (failure && !refused) std::rethrow_exception(failure);
+}
+
+// InOrder for a job whose pieces start from what only the calling thread may read (the
+// sheet). Each piece is held in a Slot, one of `slots` used in turn (piece i in slot
+// i % slots), and goes through three steps:
+//   fill(i, slot)  on the calling thread, in order: reads what the piece needs;
+//   make(i, slot)  on a helper thread: the pure work, from what fill left in the slot;
+//   use(i, slot)   on the calling thread, in order.
+// A slot is filled again for a later piece once its piece is used, so at most `slots`
+// pieces are held at a time (fill runs up to slots - 1 pieces ahead of use), and what
+// a slot keeps (its buffers) serves piece after piece. With no helper (or none to be
+// had) it is the plain loop `for (i...) { fill(i, s); make(i, s); use(i, s); }` on
+// one slot.
+//
+// When use throws, or returns false, the pieces not yet used are dropped, as InOrder
+// drops them. A failure in fill(i) or make(i) is thrown when piece i's turn to be used
+// comes; no piece after a failed fill is filled.
+//
+// make(i, slot) must touch nothing but its slot and what no fill or use changes.
+template <class Slot, class Fill, class Make, class Use>
+void InOrderFilled(std::size_t count, std::size_t helpers, std::size_t slots, Fill&& fill, Make&& make, Use&& use) {
+  const auto useOne = [&](std::size_t i, Slot& slot) -> bool {
+    if constexpr (std::is_same_v<decltype(use(i, slot)), bool>) {
+      return use(i, slot);
+    } else {
+      use(i, slot);
+      return true;
+    }
+  };
+  const auto plainLoop = [&](Slot& slot) {
+    for (std::size_t i = 0; i < count; ++i) {
+      fill(i, slot);
+      make(i, slot);
+      if (!useOne(i, slot)) return;
+    }
+  };
+  helpers = std::min(helpers, count);
+  slots = std::max<std::size_t>(2, slots);
+  if (helpers == 0 || count < 2) {
+    Slot slot;
+    return plainLoop(slot);
+  }
+
+  struct Turn {
+    bool made = false;  // the piece may be used (or its failure thrown)
+    std::exception_ptr failure;
+  };
+  std::vector<Slot> ring(std::min(slots, count));
+  std::vector<Turn> turns(ring.size());
+  std::mutex m;
+  std::condition_variable filledOne;  // a piece was filled, or the job ends: helpers may go on
+  std::condition_variable madeOne;    // a piece was made: the calling thread may go on
+  std::size_t filled = 0;             // the pieces filled so far
+  std::size_t next = 0;               // the next piece a helper takes
+  bool stop = false;
+
+  const auto helper = [&] {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      filledOne.wait(lock, [&] { return stop || next < filled; });
+      if (stop) return;
+      const std::size_t i = next++;
+      Turn& turn = turns[i % ring.size()];
+      if (!turn.failure) {
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+          make(i, ring[i % ring.size()]);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        lock.lock();
+        turn.failure = failure;
+      }
+      turn.made = true;
+      madeOne.notify_all();
+    }
+  };
+
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(helper);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the others make the rest
+    }
+  }
+  const auto finish = [&] {
+    {
+      const std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    filledOne.notify_all();
+    for (std::thread& t : threads) t.join();
+  };
+  if (threads.empty()) return plainLoop(ring[0]);
+
+  bool fillFailed = false;
+  const auto fillOne = [&](std::size_t i) {
+    std::exception_ptr failure;
+    try {
+      fill(i, ring[i % ring.size()]);
+    } catch (...) {
+      failure = std::current_exception();
+      fillFailed = true;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(m);
+      turns[i % ring.size()] = Turn{false, failure};
+      filled = i + 1;
+    }
+    filledOne.notify_one();
+  };
+
+  try {
+    for (std::size_t i = 0; i < ring.size() && !fillFailed; ++i) fillOne(i);
+    for (std::size_t i = 0; i < count; ++i) {
+      std::exception_ptr failure;
+      {
+        std::unique_lock<std::mutex> lock(m);
+        Turn& turn = turns[i % ring.size()];
+        madeOne.wait(lock, [&] { return turn.made; });
+        failure = turn.failure;
+      }
+      if (failure) std::rethrow_exception(failure);
+      if (!useOne(i, ring[i % ring.size()])) break;
+      if (i + ring.size() < count && !fillFailed) fillOne(i + ring.size());
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
 }
 
 }  // namespace quillary::parallel

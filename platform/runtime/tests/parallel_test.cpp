@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,24 +53,31 @@ TEST(Parallel, InOrderHandsEveryPieceOverInOrderWithinItsRoomAhead) {
   }
 }
 
-// How the jobs of the failure tests end at their piece kAt.
-enum class End { MakeThrows, UseThrows, UseRefuses };
-constexpr std::size_t kCount = 10000, kAt = 500, kAhead = 4;
+// How a job is made to end at one of its pieces.
+enum class End { FillThrows, MakeThrows, UseThrows, UseRefuses };
 
-// Runs a job that `end` ends at piece kAt and checks that it ended as the plain loop
-// would have: the pieces before it used (it too, unless making it failed), none after,
-// the failure thrown, and `lastMade` (the last piece made) soon after it.
-void ExpectEndedAtKAt(End end, const std::function<void()>& run, const std::vector<std::size_t>& used,
-                      const std::atomic<std::size_t>& lastMade) {
+void ThrowAt(End end, End step, std::size_t i, std::size_t at) {
+  if (end == step && i == at) throw std::runtime_error("piece " + std::to_string(i));
+}
+
+// Uses piece i: records it, and ends the job there as `end` says.
+bool UseOrEnd(End end, std::size_t i, std::size_t at, std::vector<std::size_t>& used) {
+  used.push_back(i);
+  ThrowAt(end, End::UseThrows, i, at);
+  return !(end == End::UseRefuses && i == at);
+}
+
+// Runs a job that ends at piece `at` as `end` says: the pieces before it were used, in
+// order, and it too when its use ended the job.
+void ExpectEndedAt(End end, std::size_t at, const std::function<void()>& run, const std::vector<std::size_t>& used) {
   if (end == End::UseRefuses) {
     run();
   } else {
     EXPECT_THROW(run(), std::runtime_error);
   }
-  const std::size_t lastUsed = end == End::MakeThrows ? kAt - 1 : kAt;
+  const std::size_t lastUsed = end == End::FillThrows || end == End::MakeThrows ? at - 1 : at;
   ASSERT_EQ(used.size(), lastUsed + 1);
   EXPECT_EQ(used.back(), lastUsed);
-  EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
 }
 
 // A failure, in making a piece or in using one, ends the job as the plain loop would
@@ -77,6 +86,7 @@ TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
   for (const End end : {End::MakeThrows, End::UseThrows, End::UseRefuses}) {
     for (const std::size_t helpers : {0, 1, 3}) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(end) << " with " << helpers << " helpers");
+      constexpr std::size_t kCount = 10000, kAt = 500, kAhead = 4;
       std::atomic<std::size_t> lastMade{0};
       std::vector<std::size_t> used;
       const auto run = [&] {
@@ -86,17 +96,102 @@ TEST(Parallel, InOrderStopsAtTheFirstFailureOrRefusal) {
               std::size_t seen = lastMade.load();
               while (i > seen && !lastMade.compare_exchange_weak(seen, i)) {
               }
-              if (end == End::MakeThrows && i == kAt) throw std::runtime_error("piece " + std::to_string(i));
+              ThrowAt(end, End::MakeThrows, i, kAt);
               return i;
             },
             [&](std::size_t i, std::size_t piece) {
               EXPECT_EQ(i, piece);
-              used.push_back(i);
-              if (end == End::UseThrows && i == kAt) throw std::runtime_error("use " + std::to_string(i));
-              return !(end == End::UseRefuses && i == kAt);
+              return UseOrEnd(end, i, kAt, used);
             });
       };
-      ExpectEndedAtKAt(end, run, used, lastMade);
+      ExpectEndedAt(end, kAt, run, used);
+      EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
+    }
+  }
+}
+
+// A piece of InOrderFilled: what fill reads, and what make makes of it.
+struct FedSlot {
+  std::size_t piece = 0, input = 0;
+  std::string made;
+  std::thread::id filledOn;
+  int uses = 0;  // pieces this slot has held
+};
+
+// Every piece is filled on the calling thread in order, made from what its fill left,
+// and used in order; fill runs at most slots - 1 pieces ahead of use, and no more slots
+// than that are ever held.
+TEST(Parallel, InOrderFilledFillsOnTheCallingThreadAndUsesInOrder) {
+  for (const Shape& shape :
+       {Shape{0, 2, 3}, Shape{1, 2, 3}, Shape{1000, 0, 3}, Shape{1000, 1, 2}, Shape{1000, 3, 4}, Shape{5, 8, 16}}) {
+    SCOPED_TRACE(testing::Message() << shape.count << " pieces, " << shape.helpers << " helpers, " << shape.ahead
+                                    << " slots");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::size_t> filled, used;
+    std::set<const FedSlot*> slotsSeen;
+    InOrderFilled<FedSlot>(
+        shape.count, shape.helpers, shape.ahead,
+        [&](std::size_t i, FedSlot& slot) {
+          EXPECT_LT(i, used.size() + std::max<std::size_t>(shape.ahead, 2)) << "filled too far ahead";
+          filled.push_back(i);
+          slot.piece = i;
+          slot.input = i * 7;
+          slot.filledOn = std::this_thread::get_id();
+          ++slot.uses;
+        },
+        [&](std::size_t i, FedSlot& slot) {
+          EXPECT_EQ(slot.piece, i);
+          slot.made = std::to_string(slot.input);
+        },
+        [&](std::size_t i, FedSlot& slot) {
+          EXPECT_EQ(slot.filledOn, caller);
+          EXPECT_EQ(std::this_thread::get_id(), caller);
+          EXPECT_EQ(slot.made, std::to_string(i * 7));
+          slotsSeen.insert(&slot);
+          used.push_back(i);
+        });
+    ASSERT_EQ(used.size(), shape.count);
+    for (std::size_t i = 0; i < shape.count; ++i) {
+      ASSERT_EQ(used[i], i);
+      ASSERT_EQ(filled[i], i);
+    }
+    EXPECT_LE(slotsSeen.size(), std::max<std::size_t>(shape.ahead, 2));
+  }
+}
+
+// A failure in fill or make is thrown at its piece's turn, after the pieces before it
+// were used; nothing is filled after a failed fill, and a use that throws or refuses
+// ends the job there.
+TEST(Parallel, InOrderFilledStopsAtTheFirstFailureOrRefusal) {
+  for (const End end : {End::FillThrows, End::MakeThrows, End::UseThrows, End::UseRefuses}) {
+    for (const std::size_t helpers : {0, 1, 3}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(end) << " with " << helpers << " helpers");
+      constexpr std::size_t kCount = 2000, kAt = 300, kSlots = 4;
+      std::size_t lastFilled = 0;
+      std::vector<std::size_t> used;
+      const auto run = [&] {
+        InOrderFilled<FedSlot>(
+            kCount, helpers, kSlots,
+            [&](std::size_t i, FedSlot& slot) {
+              lastFilled = i;
+              ThrowAt(end, End::FillThrows, i, kAt);
+              slot.piece = i;
+            },
+            [&](std::size_t i, FedSlot& slot) {
+              ThrowAt(end, End::MakeThrows, i, kAt);
+              slot.made = std::to_string(slot.piece);
+            },
+            [&](std::size_t i, FedSlot& slot) {
+              EXPECT_EQ(slot.made, std::to_string(i));
+              return UseOrEnd(end, i, kAt, used);
+            });
+      };
+      ExpectEndedAt(end, kAt, run, used);
+      if (end == End::FillThrows) {
+        EXPECT_EQ(lastFilled, kAt);
+      } else {
+        EXPECT_LT(lastFilled, kAt + kSlots);
+      }
     }
   }
 }
@@ -141,6 +236,7 @@ TEST(Parallel, AheadStopsAtTheFirstFailureOrRefusal) {
   for (const End end : {End::MakeThrows, End::UseThrows, End::UseRefuses}) {
     for (const bool helper : {false, true}) {
       SCOPED_TRACE(testing::Message() << static_cast<int>(end) << (helper ? " with a helper" : " without"));
+      constexpr std::size_t kCount = 10000, kAt = 500, kAhead = 4;
       std::atomic<std::size_t> lastMade{0};
       std::vector<std::size_t> used;
       const auto run = [&] {
@@ -149,19 +245,16 @@ TEST(Parallel, AheadStopsAtTheFirstFailureOrRefusal) {
             [&](const auto& hand) {
               for (std::size_t i = 0; i < kCount; ++i) {
                 lastMade = i;
-                if (end == End::MakeThrows && i == kAt) throw std::runtime_error("piece " + std::to_string(i));
+                ThrowAt(end, End::MakeThrows, i, kAt);
                 // What a refusal keeps from being met.
                 if (end == End::UseRefuses && i == kAt + 2) throw std::runtime_error("after the refusal");
                 if (!hand(std::size_t{i})) return;
               }
             },
-            [&](std::size_t piece) {
-              used.push_back(piece);
-              if (end == End::UseThrows && piece == kAt) throw std::runtime_error("use " + std::to_string(piece));
-              return !(end == End::UseRefuses && piece == kAt);
-            });
+            [&](std::size_t piece) { return UseOrEnd(end, piece, kAt, used); });
       };
-      ExpectEndedAtKAt(end, run, used, lastMade);
+      ExpectEndedAt(end, kAt, run, used);
+      EXPECT_LE(lastMade.load(), kAt + kAhead + 1);
     }
   }
 }
