@@ -119,12 +119,19 @@ std::vector<std::size_t> PieceBounds(std::string_view data, char separator, std:
     return i == first || data[i - 1] == separator || data[i - 1] == '\n' || data[i - 1] == '\r';
   };
   std::size_t next = every;  // the least offset the next piece may begin at
+  // The line feed found last, the first from where it was looked for on (which only
+  // moves on): on a long line of quoted fields it lies past many quotes, and is looked
+  // for once rather than from each of them.
+  bool lfFound = false;
+  std::size_t lf = npos;
   for (std::size_t pos = first; pos < data.size();) {
     // [pos, quote) lies outside quoted fields: every line feed there ends a record.
     const std::size_t quote = data.find('"', pos);
     const std::size_t plainEnd = quote == npos ? data.size() : quote;
     while (next <= plainEnd) {
-      const std::size_t lf = data.find('\n', std::max(pos, next - 1));
+      const std::size_t from = std::max(pos, next - 1);
+      if (!lfFound || lf < from) lf = data.find('\n', from);
+      lfFound = true;
       if (lf >= plainEnd) break;
       if (lf + 1 < data.size()) bounds.push_back(lf + 1);
       next = lf + 1 + every;

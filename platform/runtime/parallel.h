@@ -25,6 +25,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -47,6 +48,48 @@ inline std::size_t Threads(std::size_t units, std::size_t perThread, std::size_t
   return std::max<std::size_t>(1, std::min({worth, most, processors}));
 }
 
+namespace detail {
+
+// Starts `loop` on a thread of its own into `thread`; false when the system will not
+// give one (nor the memory to start it).
+template <class Loop>
+bool TryStart(std::thread& thread, const Loop& loop) {
+  try {
+    thread = std::thread(loop);
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Up to `count` helper threads running `loop`: as many as the system gives.
+template <class Loop>
+std::vector<std::thread> StartHelpers(std::size_t count, const Loop& loop) {
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  for (std::size_t t = 0; t < count; ++t) {
+    std::thread thread;
+    if (!TryStart(thread, loop)) break;  // no more threads to be had: the others do the rest
+    threads.push_back(std::move(thread));
+  }
+  return threads;
+}
+
+// Ends a job's helpers: sets `stop` and wakes them where they wait on `wake`, then joins
+// them.
+inline void StopHelpers(std::mutex& m, bool& stop, std::condition_variable& wake, std::vector<std::thread>& threads) {
+  {
+    const std::lock_guard<std::mutex> lock(m);
+    stop = true;
+  }
+  wake.notify_all();
+  for (std::thread& t : threads) t.join();
+}
+
+}  // namespace detail
+
 // Runs work(0) ... work(parts - 1), each on a thread of its own (work(0) on this one); a
 // part whose thread cannot be had runs here. The first failure is thrown once all end.
 template <class Work>
@@ -62,10 +105,12 @@ void InParallel(std::size_t parts, Work&& work) {
     }
   };
   std::vector<std::thread> helpers;
+  helpers.reserve(parts);
   for (std::size_t part = 1; part < parts; ++part) {
-    try {
-      helpers.emplace_back(run, part);
-    } catch (const std::system_error&) {
+    std::thread thread;
+    if (detail::TryStart(thread, [&run, part] { run(part); })) {
+      helpers.push_back(std::move(thread));
+    } else {
       run(part);
     }
   }
@@ -149,22 +194,8 @@ void InOrder(std::size_t count, std::size_t helpers, std::size_t ahead, Make&& m
     }
   };
 
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(helper);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the others make the rest
-    }
-  }
-  const auto finish = [&] {
-    {
-      const std::lock_guard<std::mutex> lock(m);
-      stop = true;
-    }
-    roomForOne.notify_all();
-    for (std::thread& t : threads) t.join();
-  };
+  std::vector<std::thread> threads = detail::StartHelpers(helpers, helper);
+  const auto finish = [&] { detail::StopHelpers(m, stop, roomForOne, threads); };
   if (threads.empty()) return plainLoop();
 
   try {
@@ -240,11 +271,7 @@ void Ahead(bool helper, std::size_t ahead, Make&& make, Use&& use) {
     changed.notify_all();
   };
   std::thread thread;
-  try {
-    thread = std::thread(run);
-  } catch (const std::system_error&) {
-    return plainLoop();
-  }
+  if (!detail::TryStart(thread, run)) return plainLoop();
   const auto finish = [&] {
     {
       const std::lock_guard<std::mutex> lock(m);
@@ -353,22 +380,8 @@ void InOrderFilled(std::size_t count, std::size_t helpers, std::size_t slots, Fi
     }
   };
 
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(helper);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the others make the rest
-    }
-  }
-  const auto finish = [&] {
-    {
-      const std::lock_guard<std::mutex> lock(m);
-      stop = true;
-    }
-    filledOne.notify_all();
-    for (std::thread& t : threads) t.join();
-  };
+  std::vector<std::thread> threads = detail::StartHelpers(helpers, helper);
+  const auto finish = [&] { detail::StopHelpers(m, stop, filledOne, threads); };
   if (threads.empty()) return plainLoop(ring[0]);
 
   bool fillFailed = false;

@@ -13,8 +13,9 @@
 #include <deque>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
+
+#include "platform/runtime/parallel.h"
 #endif
 
 namespace quillary::prefault {
@@ -44,11 +45,7 @@ class Helper {
     if (thread_.joinable() || ended_) return;
     // Stopped at exit: static objects that still free memory then find it stopped.
     if (std::atexit(StopAtExit) != 0) return;
-    try {
-      thread_ = std::thread(&Helper::Run, this);
-    } catch (const std::system_error&) {
-      return;
-    }
+    if (!parallel::detail::TryStart(thread_, [this] { Run(); })) return;
     running_ = true;
     started_.store(true, std::memory_order_release);
   }

@@ -158,6 +158,7 @@ TEST(CsvPieces, ReadAsTheWholeDataReads) {
       {"doubled quotes beside line breaks", "\"\"\"\n\"\"\",a\n\"b\"\"\nc\"\"\"\nd\n"},
       {"a quote inside a field opens nothing", "ab\"c\nd,e\"\nf\n\"g\nh\"\n"},
       {"a quote after a closing quote opens nothing", "\"a\"b\"c\nd\n\"e\"\"\nf\n"},
+      {"a long line of quoted fields", "\"a\",\"b\",\"c\",\"d\nd\",\"e\",\"f\"\ng,\"h\",\"i\"\n\"j\"\n"},
       {"byte order mark before a quoted field", "\xEF\xBB\xBF\"a\nb\",c\nd\n"},
       {"no line break at the end", "a,b\nc,\"d\ne\""},
       {"a separator at the very end", "a\nb,"},

@@ -16,9 +16,9 @@
 // them one after another) is handed out from a spare the helper has faulted in, the
 // upper half of a sort's working array while its lower half is filled, and a column's
 // cells a piece ahead of the rows stored (WriteAhead). What is faulted in and not yet
-// written is so the spare, a piece ahead of each column being filled, and the upper
-// half of an array grown by doubling (the distinct texts of a sort's keys) until the
-// array fills it.
+// written is so the spare, the piece ahead of the last row stored of each long column
+// (it stays faulted in once the column is filled), and the upper half of an array grown
+// by doubling until the array fills it.
 #pragma once
 
 #include <cstddef>
