@@ -13,6 +13,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/runtime/parallel.h"
 #include "workbook/failure.h"
 
 namespace quillary::workbook::xlsx {
@@ -304,7 +305,7 @@ PartDeflater::~PartDeflater() {
 void PartDeflater::Flush(bool last) {
   if (!started_) {
     started_ = true;
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+    const std::size_t threads = std::min(parallel::Processors(), kMostThreads);
     for (std::size_t i = 0; i < threads; ++i) {
       try {
         threads_.emplace_back([this] { Work(); });

@@ -18,6 +18,10 @@
 // made (InOrder: when its turn comes to be used), once the helpers have stopped.
 #pragma once
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -39,11 +43,25 @@ namespace quillary::parallel {
 // and a user's machine has other work.
 inline constexpr std::size_t kMostThreads = 4;
 
+// The processors this process may run on (at least 1): on Linux those of its affinity
+// mask, which `taskset` or a container may hold below the machine's; elsewhere the
+// machine's. Read once.
+inline std::size_t Processors() {
+  static const std::size_t processors = [] {
+#ifdef __linux__
+    cpu_set_t mask;
+    if (::sched_getaffinity(0, sizeof mask, &mask) == 0) return static_cast<std::size_t>(CPU_COUNT(&mask));
+#endif
+    return static_cast<std::size_t>(std::thread::hardware_concurrency());
+  }();
+  return std::max<std::size_t>(1, processors);
+}
+
 // The threads worth using for `units` of work, at least `perThread` units each: 1 when
 // it is short (a thread costs some tens of microseconds to start), at most `most` and
-// the processors the system has.
+// the processors this process may run on.
 inline std::size_t Threads(std::size_t units, std::size_t perThread, std::size_t most = kMostThreads) {
-  const std::size_t processors = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+  const std::size_t processors = Processors();
   const std::size_t worth = perThread == 0 ? units : units / perThread;
   return std::max<std::size_t>(1, std::min({worth, most, processors}));
 }
