@@ -371,14 +371,18 @@ template <class T>
 using Array = std::vector<T, UnsetAllocator<T>>;
 
 // How a sort shares its work out: a piece of at least `threadedRows` units among a few
-// threads, on the calling thread below that.
+// threads (exactly `threads` where that is not 0), on the calling thread below that.
 class Sharing {
  public:
-  explicit Sharing(std::size_t threadedRows) : threadedRows_(threadedRows) {}
-  std::size_t Threads(std::size_t units) const { return units < threadedRows_ ? 1 : parallel::Threads(units, 1); }
+  Sharing(std::size_t threadedRows, std::size_t threads) : threadedRows_(threadedRows), threads_(threads) {}
+  std::size_t Threads(std::size_t units) const {
+    if (units < threadedRows_) return 1;
+    return threads_ != 0 ? std::min(threads_, units) : parallel::Threads(units, 1);
+  }
 
  private:
   std::size_t threadedRows_;
+  std::size_t threads_;
 };
 
 using parallel::InParallel;
@@ -517,7 +521,9 @@ Array<std::uint32_t> TextRanks(const Column& col, long row1, std::span<const std
       keys[k] = std::string_view(out).substr(from, keyEnd[k] - from);
     }
     std::size_t common = begin == end ? 0 : keys[begin].size();
-    for (std::size_t k = begin + 1; k < end && common > 0; ++k) common = CommonLength(keys[k], keys[begin]);
+    for (std::size_t k = begin + 1; k < end && common > 0; ++k) {
+      common = std::min(common, CommonLength(keys[k], keys[begin]));
+    }
     partCommon[p] = {begin, common};
   });
   Array<std::size_t>().swap(keyEnd);
@@ -1017,7 +1023,7 @@ void MemoryWorksheet::Sort(const Area& block, const SortArgs& args) {
   for (const auto& key : keys) inOrderKeys.push_back({Col(key.col), key.descending});
   if (InOrder(inOrderKeys, row1, n, args.MatchCase)) return;
 
-  const Sharing sharing(book_.App().ThreadedSortRows());
+  const Sharing sharing(book_.App().ThreadedSortRows(), book_.App().SortThreads());
   const std::size_t threads = sharing.Threads(n);
   std::optional<phases::Scope> part(std::in_place, "sort-keys");
   std::vector<KeyColumn> keyColumns;

@@ -447,10 +447,16 @@ class MemoryApplicationImpl final : public MemoryApplication {
     usableWidth_ = width;
   }
   GridSize DefaultGrid() const { return options_.grid; }
-  // A sort of at least this many rows shares its work out among a few threads (tests
-  // lower it, so that short blocks take that path too).
+  // A sort of at least this many rows shares its work out among a few threads: as many
+  // as the processors allow, up to parallel::kMostThreads, or exactly `threads` where
+  // they are set (tests lower the rows, so that short blocks take that path too, and set
+  // the threads, so that every way of cutting the work is taken on any machine).
   std::size_t ThreadedSortRows() const { return threadedSortRows_; }
-  void SetThreadedSortRows(std::size_t rows) { threadedSortRows_ = rows; }
+  std::size_t SortThreads() const { return sortThreads_; }  // 0: as the processors allow
+  void SetThreadedSortRows(std::size_t rows, std::size_t threads = 0) {
+    threadedSortRows_ = rows;
+    sortThreads_ = threads;
+  }
   // Raises the injected failure of the member when one is due.
   void CheckFailure(std::string_view member);
 
@@ -496,6 +502,7 @@ class MemoryApplicationImpl final : public MemoryApplication {
   Text sideBySide_;
   bool syncScrolling_ = false;
   std::size_t threadedSortRows_ = std::size_t{1} << 16;
+  std::size_t sortThreads_ = 0;
   std::map<std::string, Failure, std::less<>> failures_;
 };
 

@@ -371,16 +371,20 @@ TEST_F(Sort, ALongBlockSortsAsTheTextOrderSays) {
 }
 
 // A sort shared out among threads gives what one thread gives: the same block, sorted
-// once on a sheet whose sorts go to threads from two rows on and once on a sheet whose
-// sorts stay on one thread, holds the same rows in the same order afterwards. The keys
-// hold every class of value, texts many times over (also as formulas' values, long ones
-// and ones that are not plain), and numbers whole, close or far apart, so that each way
-// of ordering the rows is taken; a row number rides along in the third column.
+// once on a sheet whose sorts go to two, three or four threads from two rows on and once
+// on a sheet whose sorts stay on one thread, holds the same rows in the same order
+// afterwards. The keys hold every class of value, texts many times over (also as
+// formulas' values, long ones and ones that are not plain, or all alike in their first
+// characters, as the Items of a list often are, and parting at different places), and
+// numbers whole, close or far apart, so that each way of ordering the rows is taken; a
+// row number rides along in the third column.
 TEST_F(Sort, SharedAmongThreadsGivesTheOrderOfOneThread) {
   const Text longText = Text(300, u'x');
   const std::vector<Variant> texts = {u"b",      u"A",        u"a",       u"B", u"Part_10",      u"Part_9",
                                       u"part_9", u"\u00E1rt", u"\u0100b", u"",  longText + u"b", longText + u"a",
                                       u"'5"};
+  const std::vector<Variant> alike = {u"Part_10000_x", u"Part_20000_x", u"Part_10001_x", u"Part_2_x",
+                                      u"Part_10000_y", u"Part_1",       u"part_10000_X"};
   const std::vector<Variant> others = {true, false, Variant(CellError::NA), Variant(CellError::Div0), Variant()};
   struct Keys {
     const char* name;
@@ -395,31 +399,36 @@ TEST_F(Sort, SharedAmongThreadsGivesTheOrderOfOneThread) {
   auto oneThread = NewApplication();
   oneThread->SetThreadedSortRows(SIZE_MAX);
   MemoryWorksheet& single = oneThread->AddWorkbook(GridSize::Large).ActiveMemorySheet();
-  app->SetThreadedSortRows(2);
-  for (const Keys& keys : sets) {
-    std::vector<Variant> values = texts;
-    values.insert(values.end(), others.begin(), others.end());
-    values.insert(values.end(), keys.numbers.begin(), keys.numbers.end());
-    std::vector<Variant> cells;
-    for (long r = 0; r < kRows; ++r) {
-      cells.push_back(values[static_cast<std::size_t>(r * 7 + r / 11) % values.size()]);
-      cells.push_back(values[static_cast<std::size_t>(r * 5 / 3) % values.size()]);
-      cells.push_back(Variant(static_cast<double>(r)));
-    }
-    for (const long order1 : {xlAscending, xlDescending}) {
-      for (const long order2 : {xlAscending, xlDescending}) {
-        for (const bool matchCase : {false, true}) {
-          std::vector<Variant> sorted[2];
-          for (MemoryWorksheet* s : {sheet, &single}) {
-            s->WriteValues({1, 1, kRows, 3}, cells);
-            for (const long r : {4L, 40L, 200L}) s->Cells(r, 1).SetFormula(u"=\"Part_9\"");
-            xl::Range k1 = s->Range(u"A1"), k2 = s->Range(u"B1");
-            s->Range(u"A1:C301")
-                .Sort({.Key1 = &k1, .Order1 = order1, .Key2 = &k2, .Order2 = order2, .MatchCase = matchCase});
-            s->ReadValues({1, 1, kRows, 3}, sorted[s == sheet ? 0 : 1]);
+  for (const std::size_t threads : {2, 3, 4}) {
+    app->SetThreadedSortRows(2, threads);
+    for (const std::vector<Variant>* textSet : {&texts, &alike}) {
+      for (const Keys& keys : sets) {
+        std::vector<Variant> values = *textSet;
+        values.insert(values.end(), others.begin(), others.end());
+        values.insert(values.end(), keys.numbers.begin(), keys.numbers.end());
+        std::vector<Variant> cells;
+        for (long r = 0; r < kRows; ++r) {
+          cells.push_back(values[static_cast<std::size_t>(r * 7 + r / 11) % values.size()]);
+          cells.push_back(values[static_cast<std::size_t>(r * 5 / 3) % values.size()]);
+          cells.push_back(Variant(static_cast<double>(r)));
+        }
+        for (const long order1 : {xlAscending, xlDescending}) {
+          for (const long order2 : {xlAscending, xlDescending}) {
+            for (const bool matchCase : {false, true}) {
+              std::vector<Variant> sorted[2];
+              for (MemoryWorksheet* s : {sheet, &single}) {
+                s->WriteValues({1, 1, kRows, 3}, cells);
+                for (const long r : {4L, 40L, 200L}) s->Cells(r, 1).SetFormula(u"=\"Part_9\"");
+                xl::Range k1 = s->Range(u"A1"), k2 = s->Range(u"B1");
+                s->Range(u"A1:C301")
+                    .Sort({.Key1 = &k1, .Order1 = order1, .Key2 = &k2, .Order2 = order2, .MatchCase = matchCase});
+                s->ReadValues({1, 1, kRows, 3}, sorted[s == sheet ? 0 : 1]);
+              }
+              EXPECT_EQ(sorted[0], sorted[1])
+                  << threads << " threads, " << (textSet == &alike ? "texts alike, " : "") << keys.name << " " << order1
+                  << "/" << order2 << (matchCase ? " match case" : "");
+            }
           }
-          EXPECT_EQ(sorted[0], sorted[1])
-              << keys.name << " " << order1 << "/" << order2 << (matchCase ? " match case" : "");
         }
       }
     }
