@@ -106,6 +106,18 @@ inline void StopHelpers(std::mutex& m, bool& stop, std::condition_variable& wake
   for (std::thread& t : threads) t.join();
 }
 
+// Calls use(args...): its answer where it gives one (false: the job is to stop), else
+// true.
+template <class Use, class... Args>
+bool Used(Use& use, Args&&... args) {
+  if constexpr (std::is_same_v<decltype(use(std::forward<Args>(args)...)), bool>) {
+    return use(std::forward<Args>(args)...);
+  } else {
+    use(std::forward<Args>(args)...);
+    return true;
+  }
+}
+
 }  // namespace detail
 
 // Runs work(0) ... work(parts - 1), each on a thread of its own (work(0) on this one); a
@@ -162,14 +174,7 @@ void InRanges(std::size_t n, std::size_t parts, Work&& work) {
 template <class Make, class Use>
 void InOrder(std::size_t count, std::size_t helpers, std::size_t ahead, Make&& make, Use&& use) {
   using Piece = decltype(make(std::size_t{0}));
-  const auto useOne = [&](std::size_t i, Piece&& piece) -> bool {
-    if constexpr (std::is_same_v<decltype(use(i, std::move(piece))), bool>) {
-      return use(i, std::move(piece));
-    } else {
-      use(i, std::move(piece));
-      return true;
-    }
-  };
+  const auto useOne = [&](std::size_t i, Piece&& piece) { return detail::Used(use, i, std::move(piece)); };
   const auto plainLoop = [&] {
     for (std::size_t i = 0; i < count; ++i) {
       if (!useOne(i, make(i))) return;
@@ -249,14 +254,7 @@ void InOrder(std::size_t count, std::size_t helpers, std::size_t ahead, Make&& m
 // make must not touch what use touches; the pieces are moved to the calling thread.
 template <class Piece, class Make, class Use>
 void Ahead(bool helper, std::size_t ahead, Make&& make, Use&& use) {
-  const auto useOne = [&](Piece&& piece) -> bool {
-    if constexpr (std::is_same_v<decltype(use(std::move(piece))), bool>) {
-      return use(std::move(piece));
-    } else {
-      use(std::move(piece));
-      return true;
-    }
-  };
+  const auto useOne = [&](Piece&& piece) { return detail::Used(use, std::move(piece)); };
   const auto plainLoop = [&] { make([&](Piece&& piece) { return useOne(std::move(piece)); }); };
   if (!helper) return plainLoop();
   ahead = std::max<std::size_t>(1, ahead);
@@ -288,16 +286,9 @@ void Ahead(bool helper, std::size_t ahead, Make&& make, Use&& use) {
     made = true;
     changed.notify_all();
   };
-  std::thread thread;
-  if (!detail::TryStart(thread, run)) return plainLoop();
-  const auto finish = [&] {
-    {
-      const std::lock_guard<std::mutex> lock(m);
-      stop = true;
-    }
-    changed.notify_all();
-    thread.join();
-  };
+  std::vector<std::thread> thread = detail::StartHelpers(1, run);
+  if (thread.empty()) return plainLoop();
+  const auto finish = [&] { detail::StopHelpers(m, stop, changed, thread); };
   bool refused = false;
   try {
     while (!refused) {
@@ -340,14 +331,7 @@ void Ahead(bool helper, std::size_t ahead, Make&& make, Use&& use) {
 // make(i, slot) must touch nothing but its slot and what no fill or use changes.
 template <class Slot, class Fill, class Make, class Use>
 void InOrderFilled(std::size_t count, std::size_t helpers, std::size_t slots, Fill&& fill, Make&& make, Use&& use) {
-  const auto useOne = [&](std::size_t i, Slot& slot) -> bool {
-    if constexpr (std::is_same_v<decltype(use(i, slot)), bool>) {
-      return use(i, slot);
-    } else {
-      use(i, slot);
-      return true;
-    }
-  };
+  const auto useOne = [&](std::size_t i, Slot& slot) { return detail::Used(use, i, slot); };
   const auto plainLoop = [&](Slot& slot) {
     for (std::size_t i = 0; i < count; ++i) {
       fill(i, slot);
