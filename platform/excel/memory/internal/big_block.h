@@ -23,7 +23,6 @@
 
 #include <cstddef>
 #include <new>
-#include <vector>
 
 namespace quillary::xl::memory::internal {
 
@@ -86,8 +85,5 @@ struct BigBlockAllocator {
     return true;
   }
 };
-
-template <class T>
-using BigVector = std::vector<T, BigBlockAllocator<T>>;
 
 }  // namespace quillary::xl::memory::internal
