@@ -17,19 +17,6 @@ bool NeedsQuotes(TextView field) {
   return field.front() == u' ' || field.back() == u' ' || field.front() == u'\xFEFF';
 }
 
-// UTF-8 to UTF-16 into `out`, without a new string for the common all-ASCII field.
-void AppendUtf16(std::u16string& out, std::string_view utf8) {
-  for (const char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      AppendFromUtf8(out, utf8);
-      return;
-    }
-  }
-  const std::size_t at = out.size();
-  out.resize(at + utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) out[at + i] = static_cast<char16_t>(utf8[i]);
-}
-
 }  // namespace
 
 CsvOpenQuote::CsvOpenQuote(long at)
@@ -190,7 +177,7 @@ std::unique_ptr<MadePiece> MakePiece(std::string_view data, char separator, cons
         // Records without a field for this column stay empty.
         while (column.first + static_cast<long>(at.size()) < record) at.emplace_back(column.chars.size(), 0);
         const std::size_t start = column.chars.size();
-        AppendUtf16(column.chars, field);
+        AppendFromUtf8(column.chars, field);
         at.emplace_back(start, column.chars.size() - start);
         if (column.chars.size() - start > limits.fieldChars) piece.longFields.emplace_back(record, col);
         piece.lastFilled = record;

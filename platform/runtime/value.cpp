@@ -1,5 +1,6 @@
 #include "platform/runtime/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,9 +17,11 @@ void AppendFromUtf8(Text& out, std::string_view in) {
   const auto* p = reinterpret_cast<const unsigned char*>(in.data());
   const auto* end = p + in.size();
   while (p < end) {
-    const auto* ascii = p;  // a run of ASCII goes in whole
+    const auto* ascii = p;  // a run of ASCII goes in whole, widened where it lands
     while (ascii < end && *ascii < 0x80) ++ascii;
-    out.append(p, ascii);
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(ascii - p));
+    std::copy(p, ascii, out.begin() + static_cast<std::ptrdiff_t>(at));
     p = ascii;
     if (p == end) break;
     char32_t cp = 0xFFFD;
