@@ -3,6 +3,7 @@
 #include "host/text_replace.h"
 #include "items/internal/index_split.h"
 #include "platform/excel/range.h"
+#include "platform/runtime/chars.h"
 #include "platform/runtime/vba.h"
 
 namespace quillary::items {
@@ -138,9 +139,9 @@ void CellBlock::Clean(const CellWalk& walk, Cell& cell, long row, long column) {
   cell.firstPiece = static_cast<std::uint32_t>(pieces_.size());
   if (walk.join) {
     marked_.assign(TextView(text_).substr(cell.textFrom));
-    host::ReplaceItRef(marked_, u",", TextView(&kCommaMark, 1));
-    const Text markBlank = Text(1, kCommaMark) + u" ";
-    host::ReplaceItRef(marked_, markBlank, TextView(&kCommaMark, 1));
+    chars::ReplaceUnit(marked_, u',', kCommaMark);
+    constexpr char16_t kMarkBlank[] = {kCommaMark, u' '};
+    host::ReplaceItRef(marked_, TextView(kMarkBlank, 2), TextView(&kCommaMark, 1));
     cell.joinedLength = static_cast<std::uint32_t>(marked_.size());
     const TextView joined = vba::TrimmedView(marked_);
     AddPiece(text_.size(), joined.size());
