@@ -32,54 +32,62 @@ std::string Shown(Text item) {
   return Escaped(item);
 }
 
-// Calls `row(item, address)` for each row of the duplicates list, in its order, up to
-// the first row without an address (views valid during the call). The list's address
-// and Item columns are read a block of rows at a time, a small block first and larger
-// ones while the list goes on.
+// A value as text: a view of the value itself when it is one.
+TextView ValueView(const Variant& v, Text& scratch) {
+  if (v.IsText()) return v.AsText();
+  scratch = items::ValueText(v);
+  return scratch;
+}
+
+// Calls `row(r, values)` for the rows r of the working sheet from `firstRow` down, with
+// the values of `width` columns from `column` on, until it returns false. The columns
+// are read a block of rows at a time, a small block first and larger ones while the
+// walk goes on.
 template <class Row>
-void ForEachDuplicateRow(Session& session, Row&& row) {
-  xl::Worksheet& work = session.Book().Worksheets().Item(host::kHiddenWorkSht);
-  const xl::Range anchor = work.Range(host::kList1);
-  // A value as text: a view of the value itself when it is one.
-  const auto text = [](const Variant& v, Text& scratch) -> TextView {
-    if (v.IsText()) return v.AsText();
-    scratch = items::ValueText(v);
-    return scratch;
-  };
-  const long addressColumn = anchor.Column() + items::kSideCellAddr;
-  const long itemColumn = anchor.Column() + items::kSideItem;
-  const long width = itemColumn - addressColumn + 1;
+void ForEachSheetRow(xl::Worksheet& work, long firstRow, long column, long width, Row&& row) {
   std::vector<Variant> block;
-  Text addressScratch, itemScratch;
   long rows = 64;
-  for (long from = anchor.Row() + 1; from <= work.RowsCount(); from += rows, rows = std::min(2 * rows, 8192L)) {
+  for (long from = firstRow; from <= work.RowsCount(); from += rows, rows = std::min(2 * rows, 8192L)) {
     const long to = std::min(work.RowsCount(), from + rows - 1);
-    work.Range(work.Cells(from, addressColumn), work.Cells(to, itemColumn)).Values(block);
+    work.Range(work.Cells(from, column), work.Cells(to, column + width - 1)).Values(block);
     for (long r = 0; r <= to - from; ++r) {
-      const auto at = static_cast<std::size_t>(r * width);
-      const TextView address = text(block[at], addressScratch);
-      if (address.empty()) return;
-      row(text(block[at + static_cast<std::size_t>(width - 1)], itemScratch), address);
+      if (!row(from + r, &block[static_cast<std::size_t>(r * width)])) return;
     }
   }
 }
 
 // Writes the duplicates list after `lead`: `head` with the number of duplicated Items,
 // then each duplicated Item with the cells it is in, in the list's order (sorted by
-// Item). The Items are counted first, so that the lines, which may run to many
-// megabytes, go out as they are made, a megabyte at a time. False, with nothing
-// written, when the list holds no Item.
+// Item). The list's rows go down to the first row without an address; each row whose
+// Item differs from the row before it (as the request compares) opens the lines of an
+// Item. False, with nothing written, when the list holds no Item.
+//
+// The lines, which may run to many megabytes, go out as they are made, a megabyte at a
+// time, so the Items are counted first: a walk over the addresses and the Items notes
+// the rows that open an Item, and the walk that makes the lines then reads the
+// addresses and, of the Items, only those that open one.
 bool WriteDuplicatesList(Session& session, const host::Request& request, const std::string& head, std::ostream& out,
                          std::string_view lead) {
   constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-  // Each row whose Item differs from the row before it opens the lines of an Item.
+  xl::Worksheet& work = session.Book().Worksheets().Item(host::kHiddenWorkSht);
+  const xl::Range anchor = work.Range(host::kList1);
+  const long firstRow = anchor.Row() + 1;
+  const long addressColumn = anchor.Column() + items::kSideCellAddr;
+  const long itemColumn = anchor.Column() + items::kSideItem;
+
+  std::vector<bool> opens;  // for each row of the list
   long items = 0;
-  Text current;
-  ForEachDuplicateRow(session, [&](TextView item, TextView) {
-    if (items == 0 || !items::SameItem(item, current, request.CompareMode)) {
+  Text current, addressScratch, itemScratch;
+  ForEachSheetRow(work, firstRow, addressColumn, itemColumn - addressColumn + 1, [&](long, const Variant* row) {
+    if (ValueView(row[0], addressScratch).empty()) return false;
+    const TextView item = ValueView(row[itemColumn - addressColumn], itemScratch);
+    const bool first = items == 0 || !items::SameItem(item, current, request.CompareMode);
+    if (first) {
       ++items;
       current.assign(item);
     }
+    opens.push_back(first);
+    return true;
   });
   if (items == 0) return false;
 
@@ -105,11 +113,14 @@ bool WriteDuplicatesList(Session& session, const host::Request& request, const s
     lines += '\n';
     cells.clear();
   };
-  ForEachDuplicateRow(session, [&](TextView item, TextView address) {
-    if (cells.empty() || !items::SameItem(item, current, request.CompareMode)) {
+  const auto listRows = static_cast<long>(opens.size());
+  ForEachSheetRow(work, firstRow, addressColumn, 1, [&](long r, const Variant* row) {
+    if (r - firstRow >= listRows) return false;
+    if (opens[static_cast<std::size_t>(r - firstRow)]) {
       flush();
-      current.assign(item);
+      current.assign(ValueView(work.Cells(r, itemColumn).Value(), itemScratch));
     }
+    const TextView address = ValueView(row[0], addressScratch);
     if (!cells.empty()) cells += ", ";
     // A cell's name, without its "$" signs; most are plain ASCII, their own UTF-8.
     if (std::all_of(address.begin(), address.end(), [](char16_t c) { return c < 0x80; })) {
@@ -121,6 +132,7 @@ bool WriteDuplicatesList(Session& session, const host::Request& request, const s
         if (c != '$') cells += c;
       }
     }
+    return true;
   });
   flush();
   out << lines;

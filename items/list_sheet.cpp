@@ -1,6 +1,7 @@
 #include "items/list_sheet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "host/working_sheet.h"
@@ -61,7 +62,12 @@ Text ValueText(const Variant& value) {
   return vba::CStr(value);
 }
 
-bool SameItem(TextView a, TextView b, int compare) { return a == b || vba::StrComp(a, b, compare) == 0; }
+bool SameItem(TextView a, TextView b, int compare) {
+  // Equal units are compared as bytes: TextView's own == goes a character at a time.
+  const bool equal =
+      a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+  return equal || vba::StrComp(a, b, compare) == 0;
+}
 
 ColumnReader::ColumnReader(const xl::Range& anchor, long colOffset, std::int64_t rows)
     : anchor_(anchor), col_(colOffset), rows_(rows) {}

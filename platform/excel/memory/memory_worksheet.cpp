@@ -344,9 +344,7 @@ void MemoryWorksheet::WriteValues(const Area& area, std::span<const Variant> val
   CheckWritable(area, "Range.Value");
   const auto cols = static_cast<std::size_t>(area.Columns());
   for (long c = area.col1; c <= area.col2; ++c) {
-    Column& col = EnsureCol(c);
-    const Variant* v = values.data() + (c - area.col1);
-    for (long r = area.row1; r <= area.row2; ++r, v += cols) col.Enter(r, *v);
+    EnsureCol(c).EnterValues(area.row1, area.row2, values.data() + (c - area.col1), cols);
   }
 }
 

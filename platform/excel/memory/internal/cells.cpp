@@ -592,8 +592,22 @@ void Column::Enter(long row, const Variant& value) {
   Store(row, t);
 }
 
+void Column::EnterValues(long row1, long row2, const Variant* values, std::size_t stride) {
+  // The rows are stored at once down to the last that keeps its value, rather than one
+  // more at each entry (Empty, Null and "" clear their cell).
+  long last = 0;
+  const Variant* v = values;
+  for (long r = row1; r <= row2; ++r, v += stride) {
+    if (!v->IsEmpty() && !v->IsNull() && !(v->IsText() && v->AsText().empty())) last = r;
+  }
+  if (last != 0) Touch(last);
+  for (long r = row1; r <= row2; ++r, values += stride) Enter(r, *values);
+}
+
 void Column::EnterTyped(long row, TextView typed) {
-  const Typed t = ReadTyped(typed, TextFormat(FormatAt(row)));
+  // A text after "'" is a text under any format: the cell's is not looked up.
+  const bool textFormat = !typed.empty() && typed.front() != u'\'' && TextFormat(FormatAt(row));
+  const Typed t = ReadTyped(typed, textFormat);
   if (t.kind == CellKind::Empty) {
     Clear(row);
   } else {

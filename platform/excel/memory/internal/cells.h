@@ -223,6 +223,8 @@ class Column {
 
   // Content changes.
   void Enter(long row, const Variant& value);
+  // Enters values[0], values[stride], ... into rows [row1, row2], each as Enter does.
+  void EnterValues(long row1, long row2, const Variant* values, std::size_t stride);
   void EnterTyped(long row, TextView typed);
   // Stores a file's cell as it is (`scratch` is working memory).
   void StoreFileCell(long row, const FileCell& cell, Text& scratch);

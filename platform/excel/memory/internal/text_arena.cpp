@@ -74,18 +74,25 @@ TextRef TextArena::Place(const void* bytes, std::size_t size, std::size_t length
 }
 
 TextRef TextArena::Add(TextView text) {
-  const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
-  if (!narrow) return Place(text.data(), text.size() * sizeof(char16_t), text.size(), false);
+  const std::size_t n = text.size();
   constexpr std::size_t kShort = 256;
-  char small[kShort];
-  std::string large;
-  char* bytes = small;
-  if (text.size() > kShort) {
-    large.resize(text.size());
-    bytes = large.data();
+  if (n <= kShort) {
+    // Narrowed on the stack as it is looked at: the text is narrow when no character
+    // has a bit above the low byte.
+    char small[kShort];
+    char16_t high = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      high |= text[i];
+      small[i] = static_cast<char>(text[i]);
+    }
+    if (high < 0x100) return Place(small, n, n, true);
+    return Place(text.data(), n * sizeof(char16_t), n, false);
   }
-  for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(text[i]);
-  return Place(bytes, text.size(), text.size(), true);
+  const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
+  if (!narrow) return Place(text.data(), n * sizeof(char16_t), n, false);
+  std::string large(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) large[i] = static_cast<char>(text[i]);
+  return Place(large.data(), n, n, true);
 }
 
 void TextArena::AppendTo(TextRef ref, Text& out) const {

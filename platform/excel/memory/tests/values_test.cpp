@@ -174,6 +174,52 @@ TEST_F(ValueEntry, WholeAreasReadAndWriteAsOneArray) {
   EXPECT_TRUE(R("A1").Value().IsEmpty());
 }
 
+// A block written in one call leaves each cell as a write of that cell alone does: over
+// cells that held values and past the stored rows, in a column of the text format and
+// one of the General format, and when the block ends in values that clear their cells
+// (the rows stored and used stay those of the single writes).
+TEST_F(ValueEntry, ABlockWriteLeavesTheCellsAsSingleWritesDo) {
+  const Text wideAtEnd = Text(256, u'a') + u"\u03A9";
+  const std::vector<Variant> block = {u"'abc",
+                                      u"'",
+                                      u"''x",
+                                      u"'=1",
+                                      u"007",
+                                      u"=12",
+                                      1.5,
+                                      u"'\u0101bc",
+                                      true,
+                                      Variant(Text(256, u'n')),
+                                      Variant(wideAtEnd),
+                                      u"'TRUE",
+                                      Variant(),
+                                      u"",
+                                      Variant::Null()};
+  const auto rows = static_cast<long>(block.size());
+  auto& single = dynamic_cast<MemoryWorksheet&>(book->Worksheets().Add());
+  for (MemoryWorksheet* s : {sheet, &single}) {
+    s->Range(u"B:B").SetNumberFormat(u"@");
+    for (long r = 1; r <= rows; r += 3) {
+      s->Cells(r, 1).SetValue(u"old");
+      s->Cells(r, 2).SetValue(7.0);
+    }
+  }
+  for (long c = 1; c <= 2; ++c) {
+    sheet->WriteValues({3, c, rows + 2, c}, block);
+    for (long r = 0; r < rows; ++r) single.Cells(r + 3, c).SetValue(block[static_cast<std::size_t>(r)]);
+  }
+  for (long c = 1; c <= 2; ++c) {
+    for (long r = 1; r <= rows + 3; ++r) {
+      EXPECT_EQ(sheet->CellValue(r, c), single.CellValue(r, c)) << r << "," << c;
+      EXPECT_EQ(sheet->CellFormula(r, c), single.CellFormula(r, c)) << r << "," << c;
+    }
+    EXPECT_EQ(sheet->End(3, c, xlDown).row, single.End(3, c, xlDown).row) << c;
+    EXPECT_EQ(sheet->StoredColumns(), single.StoredColumns());
+    EXPECT_EQ(sheet->NextFilledRow(c, 3), single.NextFilledRow(c, 3)) << c;
+  }
+  EXPECT_EQ(sheet->UsedRange().Address(), single.UsedRange().Address());
+}
+
 // A block read into the array of an earlier read takes each value as it is now: a text
 // over a longer one, over a number or an Empty, and anything else over a text.
 TEST_F(ValueEntry, BlocksReadAgainIntoOneArrayHoldTheirOwnValues) {
