@@ -25,10 +25,6 @@ using host::State;
 // this factor), exact in a double for every cell of the grid.
 constexpr double kRowFactor = 100000;
 
-// Rows are put in order on a table over their span when it is at most this many times
-// their number.
-constexpr std::size_t kMarkedSpread = 8;
-
 // The cell of an absolute one-cell address as the lists write them ("$C$12"), when it
 // lies on a sheet of `rows` by `cols`; nothing for any other text, which is read as an
 // address in full.
@@ -328,33 +324,12 @@ class Tagger {
   // Calls use(first, last) for each run of neighbouring rows among `rows`, from the top.
   template <class Use>
   static void ForEachRun(std::vector<long>& rows, Use&& use) {
-    SortDistinct(rows);
+    SortRows(rows, true);
     for (std::size_t k = 0; k < rows.size();) {
       std::size_t end = k + 1;
       while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
       use(rows[k], rows[end - 1]);
       k = end;
-    }
-  }
-
-  // Sorts the rows and drops repeats. Rows that lie close together (the tagged rows of a
-  // long list mostly do) are marked on a table over their span and read back in order,
-  // which takes a few passes where a sort takes some twenty; rows spread wide are sorted.
-  static void SortDistinct(std::vector<long>& rows) {
-    if (rows.empty()) return;
-    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
-    const long top = *low;
-    const auto span = static_cast<std::size_t>(*high - top + 1);
-    if (span / kMarkedSpread > rows.size()) {
-      std::sort(rows.begin(), rows.end());
-      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-      return;
-    }
-    std::vector<char> marked(span, 0);
-    for (const long row : rows) marked[static_cast<std::size_t>(row - top)] = 1;
-    rows.clear();
-    for (std::size_t k = 0; k < span; ++k) {
-      if (marked[k]) rows.push_back(top + static_cast<long>(k));
     }
   }
 
