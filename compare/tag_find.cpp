@@ -267,6 +267,7 @@ class Tagger {
 
     host::ProgressBar bar(s_, u" Tagging Progress: ");
     const std::int64_t n = r_.listRows;
+    Text itemText;
     try {
       for (std::int64_t i = 0; i < n; ++i) {
         if (!bar.Step(i + 1, n)) {
@@ -283,9 +284,17 @@ class Tagger {
         if (!cleared) continue;
         const xl::Range tagCell = sheet.Cells(row, lastCol + 1);
         if (listMode || locatorLabel) {
-          const Text item = !listMode ? s_.compare.TagText
-                            : ignore  ? vba::CStr(*partsOf(i))
-                                      : CountIndexItem(partsOf(i));
+          // A text part is tagged where it stands; anything else is made into `itemText`.
+          TextView item;
+          if (!listMode) {
+            item = s_.compare.TagText;
+          } else if (!ignore) {
+            item = itemText = CountIndexItem(partsOf(i));
+          } else if (const Variant& part = *partsOf(i); part.IsText()) {
+            item = part.AsText();
+          } else {
+            item = itemText = vba::CStr(part);
+          }
           if (!cellByCell.contains(row)) {
             Text& tag = tagAt(row);
             if ((listMode && !tag.empty() ? tag.size() + 1 : 0) + item.size() <= xl::kCellTextLimit) {
@@ -306,7 +315,11 @@ class Tagger {
           }
           if (cellByCell.contains(row)) {
             const Text current = items::CellText(tagCell);
-            items::WriteText(tagCell, listMode && !current.empty() ? current + u',' + item : item);
+            if (listMode && !current.empty()) {
+              items::WriteText(tagCell, current + u',' + Text(item));
+            } else {
+              items::WriteText(tagCell, item);
+            }
           }
         }
         if (idComment.Enabled() && vba::EqualsTrue(idComment.Value()) && !tagCell.Comment()) {
