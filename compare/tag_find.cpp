@@ -282,7 +282,8 @@ class Tagger {
         cleared = r_.tagAreaState == TagAreaState::kCleared;
         if (leftColour || rightColour) colourRows.push_back(row);
         if (!cleared) continue;
-        const xl::Range tagCell = sheet.Cells(row, lastCol + 1);
+        // The row's tag cell, made only for the rows that write it one by one.
+        const auto tagCell = [&] { return sheet.Cells(row, lastCol + 1); };
         if (listMode || locatorLabel) {
           // A text part is tagged where it stands; anything else is made into `itemText`.
           TextView item;
@@ -314,16 +315,17 @@ class Tagger {
             }
           }
           if (cellByCell.contains(row)) {
-            const Text current = items::CellText(tagCell);
+            const xl::Range cell = tagCell();
+            const Text current = items::CellText(cell);
             if (listMode && !current.empty()) {
-              items::WriteText(tagCell, current + u',' + Text(item));
+              items::WriteText(cell, current + u',' + Text(item));
             } else {
-              items::WriteText(tagCell, item);
+              items::WriteText(cell, item);
             }
           }
         }
-        if (idComment.Enabled() && vba::EqualsTrue(idComment.Value()) && !tagCell.Comment()) {
-          tagCell.AddComment(s_.compare.TagText).SetAutoSize(true);
+        if (idComment.Enabled() && vba::EqualsTrue(idComment.Value())) {
+          if (const xl::Range cell = tagCell(); !cell.Comment()) cell.AddComment(s_.compare.TagText).SetAutoSize(true);
         }
       }
     } catch (...) {
