@@ -25,10 +25,6 @@ using host::State;
 // this factor), exact in a double for every cell of the grid.
 constexpr double kRowFactor = 100000;
 
-// Rows are put in order on a table over their span when it is at most this many times
-// their number.
-constexpr std::size_t kMarkedSpread = 8;
-
 // The cell of an absolute one-cell address as the lists write them ("$C$12"), when it
 // lies on a sheet of `rows` by `cols`; nothing for any other text, which is read as an
 // address in full.
@@ -271,6 +267,7 @@ class Tagger {
 
     host::ProgressBar bar(s_, u" Tagging Progress: ");
     const std::int64_t n = r_.listRows;
+    Text itemText;
     try {
       for (std::int64_t i = 0; i < n; ++i) {
         if (!bar.Step(i + 1, n)) {
@@ -285,11 +282,20 @@ class Tagger {
         cleared = r_.tagAreaState == TagAreaState::kCleared;
         if (leftColour || rightColour) colourRows.push_back(row);
         if (!cleared) continue;
-        const xl::Range tagCell = sheet.Cells(row, lastCol + 1);
+        // The row's tag cell, made only for the rows that write it one by one.
+        const auto tagCell = [&] { return sheet.Cells(row, lastCol + 1); };
         if (listMode || locatorLabel) {
-          const Text item = !listMode ? s_.compare.TagText
-                            : ignore  ? vba::CStr(*partsOf(i))
-                                      : CountIndexItem(partsOf(i));
+          // A text part is tagged where it stands; anything else is made into `itemText`.
+          TextView item;
+          if (!listMode) {
+            item = s_.compare.TagText;
+          } else if (!ignore) {
+            item = itemText = CountIndexItem(partsOf(i));
+          } else if (const Variant& part = *partsOf(i); part.IsText()) {
+            item = part.AsText();
+          } else {
+            item = itemText = vba::CStr(part);
+          }
           if (!cellByCell.contains(row)) {
             Text& tag = tagAt(row);
             if ((listMode && !tag.empty() ? tag.size() + 1 : 0) + item.size() <= xl::kCellTextLimit) {
@@ -309,12 +315,17 @@ class Tagger {
             }
           }
           if (cellByCell.contains(row)) {
-            const Text current = items::CellText(tagCell);
-            items::WriteText(tagCell, listMode && !current.empty() ? current + u',' + item : item);
+            const xl::Range cell = tagCell();
+            const Text current = items::CellText(cell);
+            if (listMode && !current.empty()) {
+              items::WriteText(cell, current + u',' + Text(item));
+            } else {
+              items::WriteText(cell, item);
+            }
           }
         }
-        if (idComment.Enabled() && vba::EqualsTrue(idComment.Value()) && !tagCell.Comment()) {
-          tagCell.AddComment(s_.compare.TagText).SetAutoSize(true);
+        if (idComment.Enabled() && vba::EqualsTrue(idComment.Value())) {
+          if (const xl::Range cell = tagCell(); !cell.Comment()) cell.AddComment(s_.compare.TagText).SetAutoSize(true);
         }
       }
     } catch (...) {
@@ -328,33 +339,12 @@ class Tagger {
   // Calls use(first, last) for each run of neighbouring rows among `rows`, from the top.
   template <class Use>
   static void ForEachRun(std::vector<long>& rows, Use&& use) {
-    SortDistinct(rows);
+    SortRows(rows, true);
     for (std::size_t k = 0; k < rows.size();) {
       std::size_t end = k + 1;
       while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
       use(rows[k], rows[end - 1]);
       k = end;
-    }
-  }
-
-  // Sorts the rows and drops repeats. Rows that lie close together (the tagged rows of a
-  // long list mostly do) are marked on a table over their span and read back in order,
-  // which takes a few passes where a sort takes some twenty; rows spread wide are sorted.
-  static void SortDistinct(std::vector<long>& rows) {
-    if (rows.empty()) return;
-    const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
-    const long top = *low;
-    const auto span = static_cast<std::size_t>(*high - top + 1);
-    if (span / kMarkedSpread > rows.size()) {
-      std::sort(rows.begin(), rows.end());
-      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-      return;
-    }
-    std::vector<char> marked(span, 0);
-    for (const long row : rows) marked[static_cast<std::size_t>(row - top)] = 1;
-    rows.clear();
-    for (std::size_t k = 0; k < span; ++k) {
-      if (marked[k]) rows.push_back(top + static_cast<long>(k));
     }
   }
 

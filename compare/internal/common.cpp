@@ -1,5 +1,8 @@
 #include "compare/internal/common.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "compare/internal/messages.h"
 #include "host/controls.h"
 #include "host/screen.h"
@@ -97,6 +100,29 @@ void ResetFindSettings(host::State& s) {
                                   .SearchDirection = xl::xlNext,
                                   .MatchCase = false}));
   }));
+}
+
+// Rows are counted on a table over their span when it is at most this many times their
+// number.
+constexpr std::size_t kCountedSpread = 8;
+
+void SortRows(std::vector<long>& rows, bool distinct) {
+  if (rows.empty()) return;
+  const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+  const long top = *low;
+  const auto span = static_cast<std::size_t>(*high - top + 1);
+  if (span / kCountedSpread > rows.size()) {
+    std::sort(rows.begin(), rows.end());
+    if (distinct) rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return;
+  }
+  std::vector<std::uint32_t> count(span, 0);
+  for (const long row : rows) ++count[static_cast<std::size_t>(row - top)];
+  rows.clear();
+  for (std::size_t k = 0; k < span; ++k) {
+    const std::uint32_t times = distinct ? std::min<std::uint32_t>(count[k], 1) : count[k];
+    rows.insert(rows.end(), times, top + static_cast<long>(k));
+  }
 }
 
 }  // namespace quillary::compare

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "host/callbacks.h"
 #include "host/state.h"
@@ -59,5 +60,11 @@ bool HasCommentBoxes(const xl::Range& range);
 // result is dropped: the application then remembers those settings for the user's next
 // search. Errors are passed over.
 void ResetFindSettings(host::State& s);
+
+// Puts worksheet rows in ascending order, each row as often as it stands in `rows`, or
+// once when `distinct`. Rows that lie close together (the rows of a long list mostly
+// do) are counted on a table over their span and read back in order, which takes a few
+// passes where a sort takes some twenty; rows spread wide are sorted.
+void SortRows(std::vector<long>& rows, bool distinct);
 
 }  // namespace quillary::compare

@@ -2,7 +2,6 @@
 // onto the "-DiffRpt" sheet, the left side's block first and the right side's below it.
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,17 +86,16 @@ bool WriteDiffReport(TagRun& r) {
     }
   }
 
-  // The list in worksheet order, so that the Items of one worksheet row give one report
-  // row.
-  std::vector<xl::CellPos> read;
-  const std::vector<xl::CellPos>& sources = KeptPositions(r, read);
-  std::vector<std::size_t> order(sources.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const xl::CellPos& x = sources[a];
-    const xl::CellPos& y = sources[b];
-    return x.row != y.row ? x.row < y.row : x.col < y.col;
-  });
+  // The list's worksheet rows in order, a row once for each of its Items, so that the
+  // Items of one worksheet row give one report row.
+  std::vector<long> sourceRows;
+  {
+    std::vector<xl::CellPos> read;
+    const std::vector<xl::CellPos>& sources = KeptPositions(r, read);
+    sourceRows.reserve(sources.size());
+    for (const xl::CellPos& p : sources) sourceRows.push_back(p.row);
+  }
+  SortRows(sourceRows, false);
 
   const long firstCol = area.Column() - left;
   const long lastCopyCol = area.Column() + reportCols - (tagsReported ? 0 : 1);
@@ -108,7 +106,7 @@ bool WriteDiffReport(TagRun& r) {
   const std::size_t apart = tagsReported && tagCol != static_cast<long>(width) ? 1 : 0;
   const std::size_t together = width - apart;
   host::ProgressBar bar(s, u" ReportWksht Progress: ");
-  const auto n = static_cast<std::int64_t>(order.size());
+  const auto n = static_cast<std::int64_t>(sourceRows.size());
   // The report rows are made a block at a time: the worksheet rows they copy (top to
   // bottom) are read in one call over each run of near rows, and the block is written in
   // one call (two with a tag column apart). Each "'" + text is made in the Variant that
@@ -156,7 +154,7 @@ bool WriteDiffReport(TagRun& r) {
         flush();
         return false;
       }
-      const long row = sources[order[static_cast<std::size_t>(i)]].row;
+      const long row = sourceRows[static_cast<std::size_t>(i)];
       if (lastRow == row) continue;
       lastRow = row;
       pending.push_back(row);

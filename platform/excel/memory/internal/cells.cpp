@@ -375,6 +375,7 @@ void RowSet::Insert(long row) {
 void RowSet::Erase(long row) {
   if (big_) {
     big_->erase(row);
+    if (big_->empty()) big_.reset();
     return;
   }
   if (small_.empty()) {
@@ -395,6 +396,24 @@ void RowSet::Erase(long row) {
   }
   if (small_.size() == 1) {
     one_ = small_.front();
+    std::vector<long>().swap(small_);
+  }
+}
+
+void RowSet::EraseRange(long lo, long hi) {
+  if (big_) {
+    big_->erase(big_->lower_bound(lo), big_->upper_bound(hi));
+    if (big_->empty()) big_.reset();
+    return;
+  }
+  if (small_.empty()) {
+    if (one_ >= lo && one_ <= hi) one_ = 0;
+    return;
+  }
+  const auto first = std::lower_bound(small_.begin(), small_.end(), lo);
+  small_.erase(first, std::upper_bound(first, small_.end(), hi));
+  if (small_.size() <= 1) {
+    one_ = small_.empty() ? 0 : small_.front();
     std::vector<long>().swap(small_);
   }
 }
@@ -702,10 +721,8 @@ void Column::ClearRows(long row1, long row2) {
     const long start = it->first, end = it->second;
     const long lo = std::max(start, row1), hi = std::min(end, row2);
     ++changes_;
-    for (long r = lo; r <= hi; ++r) {
-      IndexRemove(r);
-      Drop(cells_.Data()[r - 1]);
-    }
+    IndexRemoveRows(lo, hi);
+    for (long r = lo; r <= hi; ++r) Drop(cells_.Data()[r - 1]);
     it = runs_.erase(it);
     if (start < lo) runs_.emplace_hint(it, start, lo - 1);
     if (end > hi) it = std::next(runs_.emplace_hint(it, hi + 1, end));
@@ -859,6 +876,24 @@ void Column::IndexRemove(long row) {
   if (it == index_->end()) return;
   it->second.Erase(row);
   if (it->second.Empty()) index_->erase(it);
+}
+
+void Column::IndexRemoveRows(long lo, long hi) {
+  if (!index_) return;
+  // Each key's rows within lo..hi go at once: one by one from the front, a long list of
+  // equal texts would be turned into a set, or shifted down for every row.
+  std::uint64_t last = 0;  // no key is 0
+  for (long r = lo; r <= hi; ++r) {
+    const Cell& c = cells_.Data()[r - 1];
+    if (c.Kind() == CellKind::Empty) continue;
+    const std::uint64_t key = CellIndexKey(c);
+    if (key == last) continue;
+    last = key;
+    auto it = index_->find(key);
+    if (it == index_->end()) continue;
+    it->second.EraseRange(lo, hi);
+    if (it->second.Empty()) index_->erase(it);
+  }
 }
 
 void Column::IndexAdd(long row) {

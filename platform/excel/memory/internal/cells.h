@@ -123,6 +123,8 @@ class RowSet {
  public:
   void Insert(long row);
   void Erase(long row);
+  // Erases every row within [lo, hi].
+  void EraseRange(long lo, long hi);
   bool Empty() const { return !big_ && small_.empty() && one_ == 0; }
   // Every row r becomes map(r); the rows are then put in order again.
   template <class Map>
@@ -290,6 +292,8 @@ class Column {
   void MarkFilled(long row);
   void MarkEmpty(long row);
   void IndexRemove(long row);
+  // Takes the filled rows lo..hi out of the Find index, before their cells go.
+  void IndexRemoveRows(long lo, long hi);
   void IndexAdd(long row);
   std::uint64_t CellIndexKey(const Cell& c) const;
   void RebuildRuns(long row1, long row2);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iterator>
 #include <set>
 #include <string>
@@ -154,15 +155,19 @@ TEST_F(Find, WholeValueSearchesFollowLaterWrites) {
 
 TEST_F(Find, ManyEqualTextsStayFoundAsTheyAreWrittenAndCleared) {
   // More equal texts than a short row list holds, written downwards (rows 10, 12, ...,
-  // 208), then changed at the end and in the middle in either order: after every step
+  // 208), then changed at the end and in the middle in either order, or cleared a range
+  // at a time (the front, the middle, all of them) and written again: after every step
   // the next and previous hits from several cells are those of the rows holding the text.
   struct Change {
     long row;
-    const char16_t* text;  // nullptr: ClearContents
+    const char16_t* text;  // nullptr: ClearContents of rows row..last
+    long last = 0;
   };
   const std::vector<std::vector<Change>> cases = {
       {{208, nullptr}, {11, u"pear"}, {50, u"plum"}, {51, u"pear"}, {300, u"pear"}},
       {{208, nullptr}, {50, u"plum"}, {11, u"pear"}, {30, nullptr}, {300, u"pear"}},
+      {{10, nullptr, 29}, {40, nullptr, 60}, {11, u"pear"}, {1, nullptr, 400}, {30, u"pear"}, {31, u"pear"}},
+      {{50, u"plum"}, {49, nullptr, 51}, {50, u"pear"}, {10, nullptr, 208}, {209, u"pear"}, {1, u"pear"}},
   };
   long col = 3;
   for (const auto& changes : cases) {
@@ -192,16 +197,16 @@ TEST_F(Find, ManyEqualTextsStayFoundAsTheyAreWrittenAndCleared) {
       }
     };
     auto apply = [&](const Change& c) {
-      const xl::Range cell = sheet->Cells(c.row, col);
+      const long last = std::max(c.row, c.last);
       if (c.text == nullptr) {
-        cell.ClearContents();
+        sheet->Range(sheet->Cells(c.row, col), sheet->Cells(last, col)).ClearContents();
       } else {
-        cell.SetValue(c.text);
+        sheet->Cells(c.row, col).SetValue(c.text);
       }
       if (c.text != nullptr && Text(c.text) == u"pear") {
         rows.insert(c.row);
       } else {
-        rows.erase(c.row);
+        rows.erase(rows.lower_bound(c.row), rows.upper_bound(last));
       }
     };
     check("empty column");  // indexes the column before the writes
@@ -209,7 +214,7 @@ TEST_F(Find, ManyEqualTextsStayFoundAsTheyAreWrittenAndCleared) {
     check("written downwards");
     for (const Change& c : changes) {
       apply(c);
-      check("row " + std::to_string(c.row) + " changed");
+      check("row " + std::to_string(c.row) + (c.last > c.row ? "-" + std::to_string(c.last) : "") + " changed");
     }
     ++col;
   }
