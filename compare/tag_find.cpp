@@ -290,7 +290,8 @@ class Tagger {
           if (!listMode) {
             item = s_.compare.TagText;
           } else if (!ignore) {
-            item = itemText = CountIndexItem(partsOf(i));
+            CountIndexItem(partsOf(i), itemText);
+            item = itemText;
           } else if (const Variant& part = *partsOf(i); part.IsText()) {
             item = part.AsText();
           } else {
@@ -348,18 +349,29 @@ class Tagger {
     }
   }
 
-  // A CountIndex# Item as a tag, from its row's +2 to +5: the prefix without its
-  // no-prefix blank and the number, and for a range "-" with the second prefix and number.
-  static Text CountIndexItem(const Variant* parts) {
-    const auto at = [&](long k) { return vba::CStr(parts[k]); };
-    Text item = vba::LTrim(at(0)) + at(1);
-    const Text second = at(2);
-    if (!second.empty()) {
+  // A CountIndex# Item as a tag, from its row's +2 to +5, made in `item`'s buffer: the
+  // prefix without its no-prefix blank and the number, and for a range "-" with the
+  // second prefix and number.
+  static void CountIndexItem(const Variant* parts, Text& item) {
+    item.clear();
+    AppendPart(item, parts[0], true);
+    AppendPart(item, parts[1], false);
+    const Variant& second = parts[2];
+    const Text secondMade = second.IsText() ? Text() : vba::CStr(second);
+    if (second.IsText() ? !second.AsText().empty() : !secondMade.empty()) {
       item += u'-';
-      item += vba::LTrim(at(3));
-      item += second;
+      AppendPart(item, parts[3], true);
+      item += second.IsText() ? TextView(second.AsText()) : TextView(secondMade);
     }
-    return item;
+  }
+
+  // Appends a part as CStr shows it, without its leading blanks when `leftTrimmed`; a
+  // text part from where it lies.
+  static void AppendPart(Text& item, const Variant& part, bool leftTrimmed) {
+    const Text made = part.IsText() ? Text() : vba::CStr(part);
+    TextView text = part.IsText() ? TextView(part.AsText()) : TextView(made);
+    if (leftTrimmed) text.remove_prefix(std::min(text.find_first_not_of(u' '), text.size()));
+    item += text;
   }
 
   // Before the first tag: a tag column that holds anything (in a comparison, also a

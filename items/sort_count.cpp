@@ -346,10 +346,9 @@ class SortCount {
   // both) and has the number after its one hyphen replaced by N2.
   void JoinToLast(const Text& q, const Text& n2) {
     const bool pending = sideUsed_ > 0;
-    const xl::Range last = Cell(next_ - 1, kSideItem);
     // A SideItem not yet written is extended where it is kept.
     Text written;
-    if (!pending) written = CellText(last);
+    if (!pending) written = CellText(Cell(next_ - 1, kSideItem));
     Text& x = pending ? lastSide_ : written;
     const std::size_t hyphen = x.find(u'-');
     if (hyphen == Text::npos) {
@@ -363,7 +362,7 @@ class SortCount {
     if (pending) {
       PutTextEntry(sideItems_[sideUsed_ - 1], x);
     } else {
-      WriteText(last, x);
+      WriteText(Cell(next_ - 1, kSideItem), x);
     }
   }
 

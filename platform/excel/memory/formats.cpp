@@ -79,6 +79,19 @@ std::uint32_t FormatTable::Intern(const CellFormat& f) {
   return static_cast<std::uint32_t>(formats_.size() - 1);
 }
 
+std::uint32_t FormatTable::Written(std::uint32_t id, FormatKey key, long edge, const Variant& value) {
+  if (!lastWrite_ || lastWrite_->key != key || lastWrite_->edge != edge || !(lastWrite_->value == value)) {
+    lastWrite_.emplace(LastWrite{key, edge, value, {}});
+  }
+  auto& ids = lastWrite_->ids;
+  if (const auto it = ids.find(id); it != ids.end()) return it->second;
+  CellFormat f = formats_[id];
+  WriteFormat(f, key, edge, value);
+  const std::uint32_t written = Intern(f);
+  ids.emplace(id, written);
+  return written;
+}
+
 namespace {
 
 // The number rounded to `decimals` places, with thousands separators when `grouped`.

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/excel/excel.h"
@@ -54,12 +56,23 @@ class FormatTable {
   }
   const CellFormat& Get(std::uint32_t id) const { return formats_[id]; }
   std::uint32_t Intern(const CellFormat& f);
+  // The id of format `id` with one property written (WriteFormat). The ids made for the
+  // last property and value written are kept, since formatting comes in series of calls
+  // with the same ones (a colour over many runs of rows); ids never change meaning.
+  std::uint32_t Written(std::uint32_t id, FormatKey key, long edge, const Variant& value);
   // NumberFormat "@": every typed entry stays a text.
   bool IsText(std::uint32_t id) const { return text_[id]; }
 
  private:
+  struct LastWrite {
+    FormatKey key;
+    long edge;
+    Variant value;
+    std::unordered_map<std::uint32_t, std::uint32_t> ids;  // format before -> after
+  };
   std::vector<CellFormat> formats_;
   std::vector<bool> text_;
+  std::optional<LastWrite> lastWrite_;
 };
 
 }  // namespace quillary::xl::memory

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/excel/memory/internal/objects.h"
 #include "platform/runtime/error.h"
@@ -550,19 +549,12 @@ void MemoryWorksheet::Reformat(const Area& area, Change&& change) {
 
 void MemoryWorksheet::FormatCells(const Area& area, FormatKey key, long edge, const Variant& value) {
   FormatTable& table = book_.Formats();
-  // Each format met is changed once; neighbouring cells mostly share theirs.
-  std::unordered_map<std::uint32_t, std::uint32_t> memo;
+  // Each format met is changed once (the table keeps the changes); neighbouring cells
+  // mostly share theirs.
   std::optional<std::pair<std::uint32_t, std::uint32_t>> last;
   Reformat(area, [&](std::uint32_t id) {
-    if (last && last->first == id) return last->second;
-    auto it = memo.find(id);
-    if (it == memo.end()) {
-      CellFormat f = table.Get(id);
-      WriteFormat(f, key, edge, value);
-      it = memo.emplace(id, table.Intern(f)).first;
-    }
-    last.emplace(id, it->second);
-    return it->second;
+    if (!last || last->first != id) last.emplace(id, table.Written(id, key, edge, value));
+    return last->second;
   });
 }
 

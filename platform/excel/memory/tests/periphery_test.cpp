@@ -37,6 +37,39 @@ TEST_F(Formats, StoredPerCellAndNullWhenMixed) {
   EXPECT_EQ(R("C3").WrapText(), Variant(false));
 }
 
+// The table keeps the formats a property and value made from each format it met, from
+// call to call: each cell still keeps the rest of its own format, another value or
+// another edge makes its own, and a value that cannot be written leaves nothing behind.
+TEST_F(Formats, RepeatedChangesKeepEachCellsOwnFormat) {
+  R("A1").Font().SetBold(true);
+  R("A2").SetWrapText(true);
+  R("A1:A3").Interior().SetColor(0x0000FF);
+  R("A2").Interior().SetColor(0x0000FF);
+  R("A3").Interior().SetColor(0xFF0000);
+  R("A1").Interior().SetColor(0x0000FF);
+  EXPECT_EQ(R("A1:A2").Interior().Color(), Variant(0x0000FF));
+  EXPECT_EQ(R("A3").Interior().Color(), Variant(0xFF0000));
+  EXPECT_EQ(R("A1").Font().Bold(), Variant(true));
+  EXPECT_EQ(R("A2:A3").Font().Bold(), Variant(false));
+  EXPECT_EQ(R("A2").WrapText(), Variant(true));
+  EXPECT_EQ(R("A3").WrapText(), Variant(false));
+
+  R("B1").Borders(xlEdgeTop).SetLineStyle(xlContinuous);
+  R("B1:B2").Borders(xlEdgeBottom).SetLineStyle(xlContinuous);
+  EXPECT_EQ(R("B2").Borders(xlEdgeTop).LineStyle(), Variant(xlNone));
+  EXPECT_EQ(R("B1").Borders(xlEdgeTop).LineStyle(), Variant(xlContinuous));
+  EXPECT_EQ(R("B1:B2").Borders(xlEdgeBottom).LineStyle(), Variant(xlContinuous));
+
+  EXPECT_EQ(ErrorOf([&] {
+              sheet->SetFormat({1, 3, 2, 3}, FormatKey::InteriorColor, Variant(u"red"));
+            }),
+            err::kTypeMismatch);
+  EXPECT_EQ(R("C1:C2").Interior().Pattern(), Variant(xlNone));
+  R("C2").Interior().SetColor(0x00FF00);
+  EXPECT_EQ(R("C1").Interior().Pattern(), Variant(xlNone));
+  EXPECT_EQ(R("C2").Interior().Color(), Variant(0x00FF00));
+}
+
 TEST_F(Formats, BordersByEdgeAndTheAllEdgesSetLeavesDiagonals) {
   R("B2:C3").Borders(xlDiagonalDown).SetLineStyle(xlContinuous);
   R("B2:C3").Borders().SetLineStyle(xlContinuous);
