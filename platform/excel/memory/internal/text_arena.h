@@ -85,12 +85,49 @@ class TextArena {
     std::uint32_t capacity = 0;
   };
   static constexpr TextRef kNarrow = TextRef{1} << 15;
+  static TextRef MakeRef(std::size_t block, std::size_t at, std::size_t length, bool narrow) {
+    return (TextRef{block} << 48) | (TextRef{at} << 16) | (narrow ? kNarrow : 0) | TextRef{length};
+  }
+  // Whether the text `ref` at `data` is the one at `lastData` (`lastRef`): then it takes
+  // that text's bytes rather than bytes of its own.
+  static bool SameText(TextRef lastRef, const char* lastData, TextRef ref, const char* data);
+  // The position at or after `at` where a text goes: a two-byte text at an even one, so
+  // that it can be viewed where it lies.
+  static std::size_t Aligned(std::size_t at, bool narrow) { return narrow ? at : (at + 1) & ~std::size_t{1}; }
   static bool Narrow(TextRef ref) { return (ref & kNarrow) != 0; }
   static std::size_t Bytes(TextRef ref) { return Length(ref) * (Narrow(ref) ? 1 : 2); }
+  // Calls `piece.template operator()<K>(at)` for pieces of K characters at `at` that
+  // together cover the `n` from 0: of one fixed size (16, 8 or 4, the last overlapping
+  // the one before it), so that a loop over a piece compiles to a few vector
+  // instructions where a loop over most texts would be too short to be; below 4, a
+  // piece of 1 for each.
+  template <class Piece>
+  static void InPieces(std::size_t n, Piece&& piece) {
+    if (n >= 16) {
+      for (std::size_t at = 0; at + 16 <= n; at += 16) piece.template operator()<16>(at);
+      piece.template operator()<16>(n - 16);
+    } else if (n >= 8) {
+      piece.template operator()<8>(0);
+      piece.template operator()<8>(n - 8);
+    } else if (n >= 4) {
+      piece.template operator()<4>(0);
+      piece.template operator()<4>(n - 4);
+    } else {
+      for (std::size_t at = 0; at < n; ++at) piece.template operator()<1>(at);
+    }
+  }
+  // Writes the `n` one-byte characters from `from` as two-byte ones to `to`.
+  static void Widen(const char* from, std::size_t n, char16_t* to) {
+    InPieces(n, [&]<std::size_t K>(std::size_t at) {
+      for (std::size_t i = at; i < at + K; ++i) to[i] = static_cast<unsigned char>(from[i]);
+    });
+  }
   const char* Data(TextRef ref) const { return blocks_[ref >> 48].data + ((ref >> 16) & 0xFFFFFFFFU); }
-  TextRef Place(const void* bytes, std::size_t size, std::size_t length, bool narrow);
+  TextRef Place(const char* bytes, std::size_t size, std::size_t length, bool narrow);
   void NewBlock(std::size_t atLeast);
   static void FreeBlock(Block& b);
+  // Copies `size` bytes.
+  static void CopyBytes(char* to, const char* from, std::size_t size);
 
   std::vector<Block> blocks_;
   // The text placed last, while there is one in the blocks.
@@ -108,7 +145,7 @@ decltype(auto) TextArena::WithView(TextRef ref, Use&& use) const {
   constexpr std::size_t kShort = 128;
   if (n <= kShort) {
     char16_t wide[kShort];
-    for (std::size_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(data[i]);
+    Widen(data, n, wide);
     return use(TextView(wide, n));
   }
   const Text wide = Copy(ref);
