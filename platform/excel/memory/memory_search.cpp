@@ -935,7 +935,8 @@ void SortedOrder(std::size_t n, std::vector<KeyColumn>& keys, Array<std::uint32_
 
 // Applies the order to every column: the cells move one column after another through
 // one scratch column, each column's rows shared out among `threads`; then the columns,
-// independent of one another, settle (runs, texts, index), on as many threads.
+// independent of one another, settle (runs, index), on as many threads; then each
+// column's texts are laid out in the new order, a column at a time on all of them.
 void PermuteColumns(const std::vector<Column*>& columns, long row1, std::span<const std::uint32_t> order,
                     std::span<const std::uint32_t> newRow, std::size_t threads) {
   {
@@ -946,6 +947,7 @@ void PermuteColumns(const std::vector<Column*>& columns, long row1, std::span<co
   InParallel(std::min(columns.size(), threads), [&](std::size_t) {
     for (std::size_t i = next++; i < columns.size(); i = next++) columns[i]->SettleMovedRows(row1, newRow);
   });
+  for (Column* col : columns) col->LayOutTexts(threads);
 }
 
 // A key of a sort: its column and direction.

@@ -11,10 +11,12 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/value.h"
 
 namespace quillary::xl::memory::internal {
@@ -69,6 +71,14 @@ class TextArena {
   // ref's new value.
   template <class ForEachRef>
   void Compact(ForEachRef&& forEachRef);
+  // Compact for many texts, cut into `parts` by the caller: `forEachRefOf(part, move)`
+  // applies `move` to every ref of that part (each ref in exactly one part) in the same
+  // order each time it is called. Each part's texts are counted, then laid out from
+  // where the part before ends, the parts on up to `threads` threads at a time. A part
+  // shares no bytes with the one before it, so the layout depends on where the parts
+  // are cut, not on the threads.
+  template <class ForEachRefOf>
+  void CompactInParts(std::size_t parts, std::size_t threads, ForEachRefOf&& forEachRefOf);
 
   // Bytes of the live texts, and of the blocks held.
   std::size_t LiveBytes() const { return live_; }
@@ -168,6 +178,75 @@ void TextArena::Compact(ForEachRef&& forEachRef) {
     const Block& from = old[ref >> 48];
     return Place(from.data + ((ref >> 16) & 0xFFFFFFFFU), Bytes(ref), Length(ref), Narrow(ref));
   });
+  for (Block& b : old) FreeBlock(b);
+}
+
+template <class ForEachRefOf>
+void TextArena::CompactInParts(std::size_t parts, std::size_t threads, ForEachRefOf&& forEachRefOf) {
+  std::vector<Block> old;
+  old.swap(blocks_);
+  const auto oldData = [&](TextRef ref) -> const char* { return old[ref >> 48].data + ((ref >> 16) & 0xFFFFFFFFU); };
+  // Walks the texts of a part as they are laid out one after another: `lay(at, ref)`
+  // gives the new ref of a text that takes bytes of its own from `at` (the part's bytes
+  // before it), and a text equal to the one before it takes that one's new ref. Returns
+  // the part's bytes.
+  const auto walk = [&](std::size_t part, auto&& lay) {
+    std::size_t at = 0;
+    TextRef lastRef = 0, lastMoved = 0;
+    const char* lastData = nullptr;
+    forEachRefOf(part, [&](TextRef ref) {
+      const char* from = oldData(ref);
+      if (lastData != nullptr && SameText(lastRef, lastData, ref, from)) return lastMoved;
+      at = Aligned(at, Narrow(ref));
+      lastMoved = lay(at, ref);
+      at += Bytes(ref);
+      lastRef = ref;
+      lastData = from;
+      return lastMoved;
+    });
+    return at;
+  };
+  const auto eachPart = [&](auto&& work) {
+    std::atomic<std::size_t> next{0};
+    parallel::InParallel(std::max<std::size_t>(1, std::min(parts, threads)), [&](std::size_t) {
+      for (std::size_t p = next++; p < parts; p = next++) work(p);
+    });
+  };
+  // Counted first; each part then starts at an even position, where its two-byte texts
+  // stand as they were counted.
+  std::vector<std::size_t> start(parts + 1, 0);
+  eachPart(
+      [&](std::size_t p) { start[p + 1] = Aligned(walk(p, [](std::size_t, TextRef ref) { return ref; }), false); });
+  for (std::size_t p = 0; p < parts; ++p) start[p + 1] += start[p];
+  const std::size_t total = start[parts];
+  if (total > (std::size_t{1} << 30)) {  // more than one block holds: one part after another
+    blocks_.swap(old);
+    Compact([&](auto&& move) {
+      for (std::size_t p = 0; p < parts; ++p) forEachRefOf(p, move);
+    });
+    return;
+  }
+  hasLast_ = false;
+  dead_ = 0;
+  if (total > 0) {
+    NewBlock(total);
+    Block& block = blocks_.front();
+    block.used = static_cast<std::uint32_t>(total);
+    std::vector<TextRef> lastOf(parts, 0);
+    eachPart([&](std::size_t p) {
+      walk(p, [&](std::size_t at, TextRef ref) {
+        CopyBytes(block.data + start[p] + at, oldData(ref), Bytes(ref));
+        return lastOf[p] = MakeRef(0, start[p] + at, Length(ref), Narrow(ref));
+      });
+    });
+    // The text laid out last, which a text written next may share.
+    for (std::size_t p = parts; p-- > 0 && !hasLast_;) {
+      if (start[p + 1] > start[p]) {
+        last_ = lastOf[p];
+        hasLast_ = true;
+      }
+    }
+  }
   for (Block& b : old) FreeBlock(b);
 }
 
