@@ -14,30 +14,6 @@ constexpr std::size_t kLargestBlockBytes = std::size_t{1} << 21;  // 2 MiB
 // Dead bytes are not worth moving the live texts for below this.
 constexpr std::size_t kCompactFloor = std::size_t{1} << 19;
 
-// `size` bytes from `at` as one number (size 4 or 8): a load that compiles to one move.
-template <class Word>
-Word Load(const char* at) {
-  Word w;
-  std::memcpy(&w, at, sizeof w);
-  return w;
-}
-
-// Whether two runs of `size` bytes are equal. A short run is compared as two words that
-// overlap; texts of one length mostly part at their first byte (a column's prefixes,
-// its numbers), which is looked at before a call.
-bool SameBytes(const char* a, const char* b, std::size_t size) {
-  if (size >= 8 && size <= 16) {
-    return Load<std::uint64_t>(a) == Load<std::uint64_t>(b) &&
-           Load<std::uint64_t>(a + size - 8) == Load<std::uint64_t>(b + size - 8);
-  }
-  if (size >= 4 && size < 8) {
-    return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
-           Load<std::uint32_t>(a + size - 4) == Load<std::uint32_t>(b + size - 4);
-  }
-  if (size == 0) return true;
-  return *a == *b && std::memcmp(a, b, size) == 0;
-}
-
 }  // namespace
 
 // A short run as two words that overlap, where a call would cost more than the copy.
@@ -53,10 +29,6 @@ void TextArena::CopyBytes(char* to, const char* from, std::size_t size) {
   } else if (size > 0) {
     std::memcpy(to, from, size);
   }
-}
-
-bool TextArena::SameText(TextRef lastRef, const char* lastData, TextRef ref, const char* data) {
-  return Length(lastRef) == Length(ref) && Narrow(lastRef) == Narrow(ref) && SameBytes(lastData, data, Bytes(ref));
 }
 
 TextArena::~TextArena() {
@@ -135,24 +107,14 @@ TextRef TextArena::Add(TextView text) {
 void TextArena::AppendTo(TextRef ref, Text& out) const {
   const std::size_t n = Length(ref);
   const char* data = Data(ref);
-  if (!Narrow(ref)) {
-    out.append(reinterpret_cast<const char16_t*>(data), n);
-    return;
-  }
-  // Widened on the stack and appended from there: growing `out` by a resize would first
-  // fill it with zeros.
-  constexpr std::size_t kPiece = 64;
-  char16_t wide[kPiece];
-  if (n <= kPiece) {
-    Widen(data, n, wide);
-    out.append(wide, n);
-    return;
-  }
-  out.reserve(out.size() + n);
-  for (std::size_t at = 0; at < n; at += kPiece) {
-    const std::size_t m = std::min(kPiece, n - at);
-    Widen(data + at, m, wide);
-    out.append(wide, m);
+  const std::size_t at = out.size();
+  // Widened where it lands: appended from a copy on the stack, a short text would be
+  // moved twice, the second time by a string instruction slow to start.
+  out.resize(at + n);
+  if (Narrow(ref)) {
+    Widen(data, n, out.data() + at);
+  } else {
+    std::memcpy(out.data() + at, data, n * sizeof(char16_t));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -100,7 +101,31 @@ class TextArena {
   }
   // Whether the text `ref` at `data` is the one at `lastData` (`lastRef`): then it takes
   // that text's bytes rather than bytes of its own.
-  static bool SameText(TextRef lastRef, const char* lastData, TextRef ref, const char* data);
+  static bool SameText(TextRef lastRef, const char* lastData, TextRef ref, const char* data) {
+    return Length(lastRef) == Length(ref) && Narrow(lastRef) == Narrow(ref) && SameBytes(lastData, data, Bytes(ref));
+  }
+  // `sizeof(Word)` bytes from `at` as one number: a load that compiles to one move.
+  template <class Word>
+  static Word Load(const char* at) {
+    Word w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  }
+  // Whether two runs of `size` bytes are equal. A short run is compared as two words
+  // that overlap; texts of one length mostly part at their first byte (a column's
+  // prefixes, its numbers), which is looked at before a call.
+  static bool SameBytes(const char* a, const char* b, std::size_t size) {
+    if (size >= 8 && size <= 16) {
+      return Load<std::uint64_t>(a) == Load<std::uint64_t>(b) &&
+             Load<std::uint64_t>(a + size - 8) == Load<std::uint64_t>(b + size - 8);
+    }
+    if (size >= 4 && size < 8) {
+      return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
+             Load<std::uint32_t>(a + size - 4) == Load<std::uint32_t>(b + size - 4);
+    }
+    if (size == 0) return true;
+    return *a == *b && std::memcmp(a, b, size) == 0;
+  }
   // The position at or after `at` where a text goes: a two-byte text at an even one, so
   // that it can be viewed where it lies.
   static std::size_t Aligned(std::size_t at, bool narrow) { return narrow ? at : (at + 1) & ~std::size_t{1}; }
