@@ -211,37 +211,38 @@ void TextArena::CompactInParts(std::size_t parts, std::size_t threads, ForEachRe
   std::vector<Block> old;
   old.swap(blocks_);
   const auto oldData = [&](TextRef ref) -> const char* { return old[ref >> 48].data + ((ref >> 16) & 0xFFFFFFFFU); };
-  // Walks the texts of a part as they are laid out one after another: `lay(at, ref)`
-  // gives the new ref of a text that takes bytes of its own from `at` (the part's bytes
-  // before it), and a text equal to the one before it takes that one's new ref. Returns
-  // the part's bytes.
-  const auto walk = [&](std::size_t part, auto&& lay) {
-    std::size_t at = 0;
-    TextRef lastRef = 0, lastMoved = 0;
-    const char* lastData = nullptr;
-    forEachRefOf(part, [&](TextRef ref) {
-      const char* from = oldData(ref);
-      if (lastData != nullptr && SameText(lastRef, lastData, ref, from)) return lastMoved;
-      at = Aligned(at, Narrow(ref));
-      lastMoved = lay(at, ref);
-      at += Bytes(ref);
-      lastRef = ref;
-      lastData = from;
-      return lastMoved;
-    });
-    return at;
-  };
   const auto eachPart = [&](auto&& work) {
     std::atomic<std::size_t> next{0};
     parallel::InParallel(std::max<std::size_t>(1, std::min(parts, threads)), [&](std::size_t) {
       for (std::size_t p = next++; p < parts; p = next++) work(p);
     });
   };
-  // Counted first; each part then starts at an even position, where its two-byte texts
-  // stand as they were counted.
+  // Each part's texts are counted as they would be laid out one after another, a text
+  // equal to the one before it sharing its bytes (a bit for each text, set when it
+  // shares); each part then starts at an even position, where its two-byte texts stand
+  // as they were counted.
   std::vector<std::size_t> start(parts + 1, 0);
-  eachPart(
-      [&](std::size_t p) { start[p + 1] = Aligned(walk(p, [](std::size_t, TextRef ref) { return ref; }), false); });
+  std::vector<std::vector<std::uint64_t>> shares(parts);
+  eachPart([&](std::size_t p) {
+    std::vector<std::uint64_t>& shared = shares[p];
+    std::size_t at = 0, k = 0;
+    TextRef lastRef = 0;
+    const char* lastData = nullptr;
+    forEachRefOf(p, [&](TextRef ref) {
+      const char* from = oldData(ref);
+      if (k % 64 == 0) shared.push_back(0);
+      if (lastData != nullptr && SameText(lastRef, lastData, ref, from)) {
+        shared.back() |= std::uint64_t{1} << (k % 64);
+      } else {
+        at = Aligned(at, Narrow(ref)) + Bytes(ref);
+        lastRef = ref;
+        lastData = from;
+      }
+      ++k;
+      return ref;
+    });
+    start[p + 1] = Aligned(at, false);
+  });
   for (std::size_t p = 0; p < parts; ++p) start[p + 1] += start[p];
   const std::size_t total = start[parts];
   if (total > (std::size_t{1} << 30)) {  // more than one block holds: one part after another
@@ -259,10 +260,20 @@ void TextArena::CompactInParts(std::size_t parts, std::size_t threads, ForEachRe
     block.used = static_cast<std::uint32_t>(total);
     std::vector<TextRef> lastOf(parts, 0);
     eachPart([&](std::size_t p) {
-      walk(p, [&](std::size_t at, TextRef ref) {
-        CopyBytes(block.data + start[p] + at, oldData(ref), Bytes(ref));
-        return lastOf[p] = MakeRef(0, start[p] + at, Length(ref), Narrow(ref));
+      const std::vector<std::uint64_t>& shared = shares[p];
+      std::size_t at = start[p], k = 0;
+      TextRef moved = 0;
+      forEachRefOf(p, [&](TextRef ref) {
+        const bool sharing = ((shared[k / 64] >> (k % 64)) & 1) != 0;
+        ++k;
+        if (sharing) return moved;
+        at = Aligned(at, Narrow(ref));
+        CopyBytes(block.data + at, oldData(ref), Bytes(ref));
+        moved = MakeRef(0, at, Length(ref), Narrow(ref));
+        at += Bytes(ref);
+        return moved;
       });
+      lastOf[p] = moved;
     });
     // The text laid out last, which a text written next may share.
     for (std::size_t p = parts; p-- > 0 && !hasLast_;) {
