@@ -513,12 +513,12 @@ void Column::CompactTexts() {
   });
 }
 
-void Column::LayOutTexts(std::size_t threads) {
+void Column::LayOutTexts(std::size_t threads, bool inParts) {
   // The rows of a part laid out on its own: the parts are the same whatever the threads.
   constexpr long kPartRows = 1 << 16;
   const long rows = StoredRows();
   if (texts_.HeldBytes() == 0) return;
-  if (rows <= kPartRows) return CompactTexts();
+  if (!inParts || rows <= kPartRows) return CompactTexts();
   const auto parts = static_cast<std::size_t>((rows + kPartRows - 1) / kPartRows);
   texts_.CompactInParts(parts, threads, [&](std::size_t part, auto&& move) {
     const long first = 1 + static_cast<long>(part) * kPartRows;

@@ -265,9 +265,9 @@ class Column {
   void MoveRows(long row1, std::span<const std::uint32_t> order, std::span<Cell> scratch, std::size_t threads);
   void SettleMovedRows(long row1, std::span<const std::uint32_t> newRow);
   // Lays the texts out again in row order (after a sort, so that the walks down the
-  // sorted rows that usually follow read them one after another): a long column in
-  // parts of rows on up to `threads` threads.
-  void LayOutTexts(std::size_t threads);
+  // sorted rows that usually follow read them one after another); `inParts`, a long
+  // column in parts of rows on up to `threads` threads.
+  void LayOutTexts(std::size_t threads, bool inParts);
 
   std::size_t HeldTextBytes() const { return texts_.HeldBytes(); }
   // Calls `use` with a view of the text of a Text or Formula cell.
