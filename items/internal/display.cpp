@@ -4,6 +4,7 @@
 #include "items/internal/display.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "items/list_sheet.h"
 #include "items/put_text.h"
 #include "platform/runtime/chars.h"
+#include "platform/runtime/prefault.h"
 #include "platform/runtime/vba.h"
 
 namespace quillary::items {
@@ -49,22 +51,26 @@ bool JoinItems(host::State& s, bool quiet, const xl::Range& shown, std::int64_t 
   text.clear();
   ColumnReader column(shown, kItemText, n);
   Text scratch;
+  // The helper faults the reserved text in ahead of the joining, up to a twentieth short
+  // of what the rows so far make likely (a page faulted in and not written counts for
+  // nothing), until the text would outgrow its buffer.
+  std::optional<prefault::Faulting> faulting;
   for (std::int64_t i = 1; i <= n; ++i) {
     if (progress && !bar.Step(i, 2 * n, !quiet)) return false;
     if (i == kSampleRows + 1) {
       // A quarter more than the rows so far make likely, up to a cap: a sorted list may
       // open with long Items, and past the cap the text grows as it needs.
-      const auto estimate = static_cast<double>(text.size()) / kSampleRows * static_cast<double>(n) * 1.25;
-      text.reserve(static_cast<std::size_t>(std::min(estimate, kMostReserved)));
+      const auto likely = static_cast<double>(text.size()) / kSampleRows * static_cast<double>(n);
+      text.reserve(static_cast<std::size_t>(std::min(likely * 1.25, kMostReserved)));
+      const auto ahead = std::min(text.capacity(), static_cast<std::size_t>(likely * 0.95));
+      if (ahead > text.size()) faulting.emplace(text.data() + text.size(), (ahead - text.size()) * sizeof(char16_t));
     }
     const Variant& v = column.At(i);
+    if (!v.IsText()) scratch = ValueText(v);
+    const TextView item = v.IsText() ? TextView(v.AsText()) : TextView(scratch);
+    if (faulting && text.size() + separator.size() + item.size() > text.capacity()) faulting.reset();
     if (i > 1) text.append(separator);
-    if (v.IsText()) {
-      text.append(v.AsText());
-    } else {
-      scratch = ValueText(v);
-      text.append(scratch);
-    }
+    text.append(item);
   }
   for (std::int64_t i = 1; progress && i <= n; ++i) {
     if (!bar.Step(n + i, 2 * n, !quiet)) return false;

@@ -44,4 +44,19 @@ void Forget(const void* begin, std::size_t bytes);
 // Waits until the helper has done all it was asked (for tests and benchmarks).
 void Settle();
 
+// The helper faulting in a stretch that its writer fills from its beginning (a buffer
+// reserved for what it is to hold) for as long as this lives: asked when it is made,
+// forgotten when it ends, after which the buffer may be given up or moved.
+class Faulting {
+ public:
+  Faulting(void* begin, std::size_t bytes) : begin_(begin), bytes_(bytes) { Ahead(begin, bytes, Toward::kEnd); }
+  ~Faulting() { Forget(begin_, bytes_); }
+  Faulting(const Faulting&) = delete;
+  Faulting& operator=(const Faulting&) = delete;
+
+ private:
+  void* begin_;
+  std::size_t bytes_;
+};
+
 }  // namespace quillary::prefault

@@ -89,7 +89,18 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string ToUtf8(TextView in) {
   std::string out;
   out.reserve(in.size());
-  for (size_t i = 0; i < in.size(); ++i) {
+  std::size_t i = 0;
+  while (i < in.size()) {
+    // A run of ASCII goes in whole, narrowed where it lands.
+    std::size_t ascii = i;
+    while (ascii < in.size() && in[ascii] < 0x80) ++ascii;
+    if (ascii > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (ascii - i));
+      for (std::size_t k = i; k < ascii; ++k) out[at + (k - i)] = static_cast<char>(in[k]);
+      i = ascii;
+      if (i == in.size()) break;
+    }
     char32_t c = in[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
@@ -98,6 +109,7 @@ std::string ToUtf8(TextView in) {
       c = '?';
     }
     AppendUtf8(out, c);
+    ++i;
   }
   return out;
 }

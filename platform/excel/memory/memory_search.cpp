@@ -935,17 +935,31 @@ void SortedOrder(std::size_t n, std::vector<KeyColumn>& keys, Array<std::uint32_
 
 // Applies the order to every column: the cells move one column after another through
 // one scratch column, each column's rows shared out among `threads`; then the columns,
-// independent of one another, settle (runs, texts, index), on as many threads.
+// independent of one another, settle (runs, index), on as many threads, and their texts
+// are laid out in the new order. Where the columns of texts are few enough for each to
+// have two threads or more, a column's texts are laid out in parts on all the threads, a
+// column at a time; else each column's on the thread that settles it. (The choice looks
+// at the most threads a sort takes, not at those it has, so that the layout does not
+// depend on them.)
 void PermuteColumns(const std::vector<Column*>& columns, long row1, std::span<const std::uint32_t> order,
                     std::span<const std::uint32_t> newRow, std::size_t threads) {
   {
     Array<Cell> scratch(order.size());
     for (Column* col : columns) col->MoveRows(row1, order, scratch, threads);
   }
+  const auto textColumns = static_cast<std::size_t>(
+      std::count_if(columns.begin(), columns.end(), [](const Column* col) { return col->HeldTextBytes() > 0; }));
+  const bool inParts = 2 * textColumns <= parallel::kMostThreads;
   std::atomic<std::size_t> next{0};
   InParallel(std::min(columns.size(), threads), [&](std::size_t) {
-    for (std::size_t i = next++; i < columns.size(); i = next++) columns[i]->SettleMovedRows(row1, newRow);
+    for (std::size_t i = next++; i < columns.size(); i = next++) {
+      columns[i]->SettleMovedRows(row1, newRow);
+      if (!inParts) columns[i]->LayOutTexts(1, false);
+    }
   });
+  if (inParts) {
+    for (Column* col : columns) col->LayOutTexts(threads, true);
+  }
 }
 
 // A key of a sort: its column and direction.

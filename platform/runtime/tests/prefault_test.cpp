@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -81,6 +82,28 @@ TEST(Prefault, ForgetLeavesTheStretchAlone) {
   Forget(block.data(), block.size());
   const std::string after = block.Resident();
   EXPECT_NE(after, std::string(after.size(), '#')) << "the helper was done before Forget (the test proves nothing)";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Settle();
+  EXPECT_EQ(block.Resident(), after);
+}
+
+// A stretch faulted in for its writer is faulted in while the Faulting lives and left
+// alone once it ends, though much of it was still asked.
+TEST(Prefault, AFaultingStopsTheHelperWhenItEnds) {
+  if (!HelperRuns()) GTEST_SKIP() << "the system does not fault memory in for a helper";
+  SmallPageBlock block(64 * kPieceBytes);
+  ASSERT_NE(block.data(), nullptr);
+  const std::size_t pages = kPieceBytes / PageBytes();
+  {
+    const Faulting first(block.data(), kPieceBytes);
+    Settle();
+    EXPECT_EQ(block.Resident().substr(0, pages + 1), std::string(pages, '#') + '.');
+  }
+  std::optional<Faulting> rest(std::in_place, block.data() + kPieceBytes, block.size() - kPieceBytes);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  rest.reset();
+  const std::string after = block.Resident();
+  EXPECT_NE(after, std::string(after.size(), '#')) << "the helper was done before the end (the test proves nothing)";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   Settle();
   EXPECT_EQ(block.Resident(), after);

@@ -33,5 +33,32 @@ TEST(Utf8, DecodesAndReplacesWhatIsNoCharacter) {
   }
 }
 
+// UTF-16 encoded as UTF-8: ASCII runs of any length between other characters, a pair
+// of surrogates as the one character it makes, and a surrogate alone as "?".
+TEST(Utf8, EncodesEachCharacterBetweenRunsOfAscii) {
+  const struct {
+    std::u16string text;
+    std::string utf8;
+  } cases[] = {
+      {u"", ""},
+      {u"Part_21212_x", "Part_21212_x"},
+      {u"\u00E9", "\xC3\xA9"},
+      {u"caf\u00E9 \u20AC!", "caf\xC3\xA9 \xE2\x82\xAC!"},
+      {u"\u00FF\u0100a\u07FF\u0800",
+       "\xC3\xBF\xC4\x80"
+       "a\xDF\xBF\xE0\xA0\x80"},
+      {u"\U0001F600 \U0010FFFF", "\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},
+      {{u'a', char16_t{0xD800}, u'b'}, "a?b"},         // a high surrogate alone
+      {{char16_t{0xDC00}, char16_t{0xD800}}, "??"},    // a low surrogate before a high one
+      {{u'e', u'n', u'd', char16_t{0xD83D}}, "end?"},  // a pair cut short
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToUtf8(c.text), c.utf8) << c.utf8;
+    // A long run of ASCII on either side is carried whole.
+    const std::string ascii(100, 'x');
+    EXPECT_EQ(ToUtf8(u"R1" + c.text + std::u16string(100, u'x')), "R1" + c.utf8 + ascii) << c.utf8;
+  }
+}
+
 }  // namespace
 }  // namespace quillary

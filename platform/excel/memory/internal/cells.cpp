@@ -513,6 +513,23 @@ void Column::CompactTexts() {
   });
 }
 
+void Column::LayOutTexts(std::size_t threads, bool inParts) {
+  // The rows of a part laid out on its own: the parts are the same whatever the threads.
+  constexpr long kPartRows = 1 << 16;
+  const long rows = StoredRows();
+  if (texts_.HeldBytes() == 0) return;
+  if (!inParts || rows <= kPartRows) return CompactTexts();
+  const auto parts = static_cast<std::size_t>((rows + kPartRows - 1) / kPartRows);
+  texts_.CompactInParts(parts, threads, [&](std::size_t part, auto&& move) {
+    const long first = 1 + static_cast<long>(part) * kPartRows;
+    Cell* cells = cells_.Data();
+    for (long r = first; r <= std::min(rows, first + kPartRows - 1); ++r) {
+      Cell& c = cells[r - 1];
+      if (c.Kind() == CellKind::Text || c.Kind() == CellKind::Formula) c.u.text = move(c.u.text);
+    }
+  });
+}
+
 Variant Column::Value(long row) const {
   const Cell* c = At(row);
   if (!c) return Variant();
@@ -937,9 +954,6 @@ void Column::SettleMovedRows(long row1, std::span<const std::uint32_t> newRow) {
   if (newRow.empty()) return;
   const long last = row1 + static_cast<long>(newRow.size()) - 1;
   RebuildRuns(row1, last);
-  // The texts are laid out again in the new row order, so that the walks down the
-  // sorted rows that usually follow read them one after another.
-  CompactTexts();
   if (index_) {
     for (auto& [key, rows] : *index_) {
       rows.Remap([&](long r) { return r >= row1 && r <= last ? row1 + static_cast<long>(newRow[r - row1]) : r; });

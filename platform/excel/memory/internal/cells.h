@@ -259,12 +259,15 @@ class Column {
   // A sort's reordering of rows [row1, row1 + order.size()), in two steps. MoveRows
   // moves the cells so that new row row1+i holds old row row1 + order[i] (`scratch` is
   // its working memory, one cell a row; an order that moves no row changes nothing),
-  // the rows shared out among `threads`; SettleMovedRows then makes the runs again, lays
-  // the texts out in the new row order and moves the Find index's rows with them
-  // (`newRow`: old row offset -> new offset) rather than making it again. Columns can
-  // settle at the same time as one another.
+  // the rows shared out among `threads`; SettleMovedRows then makes the runs again and
+  // moves the Find index's rows with them (`newRow`: old row offset -> new offset)
+  // rather than making it again. Columns can settle at the same time as one another.
   void MoveRows(long row1, std::span<const std::uint32_t> order, std::span<Cell> scratch, std::size_t threads);
   void SettleMovedRows(long row1, std::span<const std::uint32_t> newRow);
+  // Lays the texts out again in row order (after a sort, so that the walks down the
+  // sorted rows that usually follow read them one after another); `inParts`, a long
+  // column in parts of rows on up to `threads` threads.
+  void LayOutTexts(std::size_t threads, bool inParts);
 
   std::size_t HeldTextBytes() const { return texts_.HeldBytes(); }
   // Calls `use` with a view of the text of a Text or Formula cell.

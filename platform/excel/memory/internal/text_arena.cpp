@@ -14,14 +14,22 @@ constexpr std::size_t kLargestBlockBytes = std::size_t{1} << 21;  // 2 MiB
 // Dead bytes are not worth moving the live texts for below this.
 constexpr std::size_t kCompactFloor = std::size_t{1} << 19;
 
-// Whether two runs of `size` bytes are equal. Texts of one length mostly part at their
-// first byte (a column's prefixes, its numbers), which is looked at before any call.
-bool SameBytes(const void* a, const void* b, std::size_t size) {
-  if (size == 0) return true;
-  return *static_cast<const char*>(a) == *static_cast<const char*>(b) && std::memcmp(a, b, size) == 0;
-}
-
 }  // namespace
+
+// A short run as two words that overlap, where a call would cost more than the copy.
+void TextArena::CopyBytes(char* to, const char* from, std::size_t size) {
+  if (size >= 8 && size <= 16) {
+    const auto first = Load<std::uint64_t>(from), last = Load<std::uint64_t>(from + size - 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + size - 8, &last, 8);
+  } else if (size >= 4 && size < 8) {
+    const auto first = Load<std::uint32_t>(from), last = Load<std::uint32_t>(from + size - 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + size - 4, &last, 4);
+  } else if (size > 0) {
+    std::memcpy(to, from, size);
+  }
+}
 
 TextArena::~TextArena() {
   for (Block& b : blocks_) FreeBlock(b);
@@ -49,23 +57,22 @@ void TextArena::NewBlock(std::size_t atLeast) {
 
 // Puts `size` bytes in the last block (a two-byte text at an even position, so that it
 // can be viewed where it lies).
-TextRef TextArena::Place(const void* bytes, std::size_t size, std::size_t length, bool narrow) {
-  if (hasLast_ && Length(last_) == length && Narrow(last_) == narrow && SameBytes(Data(last_), bytes, size)) {
+TextRef TextArena::Place(const char* bytes, std::size_t size, std::size_t length, bool narrow) {
+  const TextRef text = MakeRef(0, 0, length, narrow);
+  if (hasLast_ && SameText(last_, Data(last_), text, bytes)) {
     live_ += size;
     return last_;
   }
   const auto fits = [&] {
     if (blocks_.empty()) return false;
     const Block& b = blocks_.back();
-    const std::size_t at = narrow ? b.used : (b.used + 1) & ~std::uint32_t{1};
-    return at + size <= b.capacity;
+    return Aligned(b.used, narrow) + size <= b.capacity;
   };
   if (!fits()) NewBlock(size + 1);
   Block& b = blocks_.back();
-  if (!narrow) b.used = (b.used + 1) & ~std::uint32_t{1};
-  const TextRef ref =
-      (TextRef{blocks_.size() - 1} << 48) | (TextRef{b.used} << 16) | (narrow ? kNarrow : 0) | TextRef{length};
-  if (size > 0) std::memcpy(b.data + b.used, bytes, size);
+  b.used = static_cast<std::uint32_t>(Aligned(b.used, narrow));
+  const TextRef ref = MakeRef(blocks_.size() - 1, b.used, length, narrow);
+  CopyBytes(b.data + b.used, bytes, size);
   b.used += static_cast<std::uint32_t>(size);
   live_ += size;
   last_ = ref;
@@ -81,15 +88,17 @@ TextRef TextArena::Add(TextView text) {
     // has a bit above the low byte.
     char small[kShort];
     char16_t high = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      high |= text[i];
-      small[i] = static_cast<char>(text[i]);
-    }
+    InPieces(n, [&]<std::size_t K>(std::size_t at) {
+      for (std::size_t i = at; i < at + K; ++i) {
+        high |= text[i];
+        small[i] = static_cast<char>(text[i]);
+      }
+    });
     if (high < 0x100) return Place(small, n, n, true);
-    return Place(text.data(), n * sizeof(char16_t), n, false);
+    return Place(reinterpret_cast<const char*>(text.data()), n * sizeof(char16_t), n, false);
   }
   const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
-  if (!narrow) return Place(text.data(), n * sizeof(char16_t), n, false);
+  if (!narrow) return Place(reinterpret_cast<const char*>(text.data()), n * sizeof(char16_t), n, false);
   std::string large(n, '\0');
   for (std::size_t i = 0; i < n; ++i) large[i] = static_cast<char>(text[i]);
   return Place(large.data(), n, n, true);
@@ -99,9 +108,11 @@ void TextArena::AppendTo(TextRef ref, Text& out) const {
   const std::size_t n = Length(ref);
   const char* data = Data(ref);
   const std::size_t at = out.size();
+  // Widened where it lands: appended from a copy on the stack, a short text would be
+  // moved twice, the second time by a string instruction slow to start.
   out.resize(at + n);
   if (Narrow(ref)) {
-    for (std::size_t i = 0; i < n; ++i) out[at + i] = static_cast<unsigned char>(data[i]);
+    Widen(data, n, out.data() + at);
   } else {
     std::memcpy(out.data() + at, data, n * sizeof(char16_t));
   }

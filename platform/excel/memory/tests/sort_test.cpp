@@ -288,6 +288,67 @@ TEST_F(Sort, SortsEntireColumnsWithoutTouchingTheEmptyRows) {
   EXPECT_EQ(sheet->UsedRange().Address(), u"$D$1:$D$1000");
 }
 
+// A column long enough for its texts to be laid out in parts after a sort holds every
+// text where the sort put it, and the same bytes whether one thread or four laid them
+// out; so too beside two more columns of texts, when each column's texts are laid out on
+// one thread. The texts come many times over, so that runs of equal ones (one-byte and
+// two-byte texts, short and long, formulas' texts among them) cross from one part to the
+// next, and a text written afterwards beside them is its own.
+TEST_F(Sort, TextsLaidOutAfterASortReadAsSortedOnAnyThreads) {
+  constexpr long kRows = 140000;
+  const std::vector<Text> texts = {
+      u"Part_7_x", u"R1", Text(40, u'n'), u"\u03A9mega", u"abc", u"\u00E9t\u00E9", Text(20, u'w') + u"\u0101",
+      u"Part_10_x"};
+  const auto text = [&](long r, long column) {
+    return texts[static_cast<std::size_t>(r * (5 + column) / 7) % texts.size()];
+  };
+  for (const long width : {2L, 4L}) {
+    SCOPED_TRACE(testing::Message() << width << " columns");
+    const auto at = [&](long r, long column) { return static_cast<std::size_t>(r * width + column); };
+    std::vector<Variant> cells;
+    for (long r = 0; r < kRows; ++r) {
+      cells.push_back(r % 1000 == 999 ? Variant() : Variant(text(r, 0)));
+      cells.push_back(Variant(static_cast<double>(r)));
+      for (long c = 2; c < width; ++c) cells.push_back(Variant(text(r, c)));
+    }
+    auto oneThread = NewApplication();
+    oneThread->SetThreadedSortRows(SIZE_MAX);
+    app->SetThreadedSortRows(2, 4);
+    MemoryWorksheet& single = oneThread->AddWorkbook(GridSize::Large).ActiveMemorySheet();
+    std::vector<Variant> sorted[2];
+    for (MemoryWorksheet* s : {sheet, &single}) {
+      s->WriteValues({1, 1, kRows, width}, cells);
+      for (const long r : {3L, 65536L, 65537L, 131072L}) s->Cells(r, 1).SetFormula(u"=\"Part_7_x\"");
+      xl::Range key = s->Range(u"A1");
+      s->Range(s->Cells(1, 1), s->Cells(kRows, width)).Sort({.Key1 = &key, .Order1 = xlDescending});
+      s->ReadValues({1, 1, kRows, width}, sorted[s == sheet ? 0 : 1]);
+    }
+    for (long c = 1; c <= width; ++c) EXPECT_EQ(sheet->HeldTextBytes(c), single.HeldTextBytes(c)) << c;
+    EXPECT_EQ(sorted[0], sorted[1]);
+    // Each row holds the texts the row number it carries was written with, the first
+    // column in descending order.
+    long wrong = 0;
+    for (long r = 0; r < kRows; ++r) {
+      const Variant& first = sorted[0][at(r, 0)];
+      const auto from = static_cast<long>(sorted[0][at(r, 1)].AsNumber());
+      const bool formula = from == 2 || from == 65535 || from == 65536 || from == 131071;
+      wrong += first != (formula ? Variant(u"Part_7_x") : cells[at(from, 0)]);
+      for (long c = 2; c < width; ++c) wrong += sorted[0][at(r, c)] != cells[at(from, c)];
+      if (r > 0 && !first.IsEmpty()) wrong += text_order::CompareValues(sorted[0][at(r - 1, 0)], first, false) < 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    if (width == 2) {  // laid out in parts, each of the size it needs
+      EXPECT_LT(sheet->HeldTextBytes(1), std::size_t{64} * 1024) << "runs of equal texts share their bytes";
+    }
+    sheet->Cells(kRows + 1, 1).SetValue(Variant(u"R1"));
+    sheet->Cells(kRows + 2, 1).SetValue(Variant(u"R2"));
+    EXPECT_EQ(sheet->CellValue(kRows + 1, 1), Variant(u"R1"));
+    EXPECT_EQ(sheet->CellValue(kRows + 2, 1), Variant(u"R2"));
+    EXPECT_EQ(sheet->CellValue(kRows, 1), sorted[0][at(kRows - 1, 0)]);
+    sheet->Range(u"A:D").ClearContents();
+  }
+}
+
 }  // namespace
 }  // namespace quillary::xl::memory
 

@@ -235,6 +235,37 @@ TEST_F(ValueEntry, BlocksReadAgainIntoOneArrayHoldTheirOwnValues) {
   EXPECT_EQ(block, (std::vector<Variant>{Variant(longText), Variant(u"\u0101bc"), 2.5, Variant(), u"7", u"x"}));
 }
 
+// A text of one-byte characters reads back whole at every length, whichever way it is
+// read: as one cell, in a block (into fresh values, and into values that held longer
+// texts), and by the search.
+TEST_F(ValueEntry, TextsOfOneByteCharactersReadBackWholeAtEveryLength) {
+  constexpr long kRows = 200;
+  const auto text = [](long n) {
+    Text t(u"x");
+    for (long i = 1; i < n; ++i) t += static_cast<char16_t>(0x21 + (i * 7 + n) % 0xDF);  // up to U+00FF
+    return t;
+  };
+  std::vector<Variant> column;
+  for (long n = 1; n <= kRows; ++n) column.emplace_back(text(n));
+  R("A1:A200").SetValues(column);
+  std::vector<Variant> fresh;
+  R("A1:A200").Values(fresh);
+  std::vector<Variant> reused(kRows, Variant(Text(300, u'z')));
+  R("A1:A200").Values(reused);
+  for (long n = 1; n <= kRows; ++n) {
+    const Variant expected(text(n));
+    const auto i = static_cast<std::size_t>(n - 1);
+    EXPECT_EQ(sheet->CellValue(n, 1), expected) << n;
+    EXPECT_EQ(fresh[i], expected) << n;
+    EXPECT_EQ(reused[i], expected) << n;
+  }
+  for (const long n : {3L, 16L, 65L, 129L, 200L}) {
+    const auto hit = R("A1:A200").Find({.What = text(n), .LookIn = xlValues, .LookAt = xlWhole});
+    ASSERT_TRUE(hit) << n;
+    EXPECT_EQ(hit->Row(), n);
+  }
+}
+
 // Texts overwritten and cleared give their room back: a column rewritten many times
 // holds about what its live texts need. Texts of one-byte characters and others (kept
 // in two bytes a character) share the column.
