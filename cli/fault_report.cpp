@@ -32,13 +32,6 @@ std::string Shown(Text item) {
   return Escaped(item);
 }
 
-// A value as text: a view of the value itself when it is one.
-TextView ValueView(const Variant& v, Text& scratch) {
-  if (v.IsText()) return v.AsText();
-  scratch = items::ValueText(v);
-  return scratch;
-}
-
 // Calls `row(r, values)` for the rows r of the working sheet from `firstRow` down, with
 // the values of `width` columns from `column` on, until it returns false. The columns
 // are read a block of rows at a time, a small block first and larger ones while the
@@ -79,8 +72,8 @@ bool WriteDuplicatesList(Session& session, const host::Request& request, const s
   long items = 0;
   Text current, addressScratch, itemScratch;
   ForEachSheetRow(work, firstRow, addressColumn, itemColumn - addressColumn + 1, [&](long, const Variant* row) {
-    if (ValueView(row[0], addressScratch).empty()) return false;
-    const TextView item = ValueView(row[itemColumn - addressColumn], itemScratch);
+    if (items::TextOf(row[0], addressScratch).empty()) return false;
+    const TextView item = items::TextOf(row[itemColumn - addressColumn], itemScratch);
     const bool first = items == 0 || !items::SameItem(item, current, request.CompareMode);
     if (first) {
       ++items;
@@ -118,9 +111,9 @@ bool WriteDuplicatesList(Session& session, const host::Request& request, const s
     if (r - firstRow >= listRows) return false;
     if (opens[static_cast<std::size_t>(r - firstRow)]) {
       flush();
-      current.assign(ValueView(work.Cells(r, itemColumn).Value(), itemScratch));
+      current.assign(items::TextOf(work.Cells(r, itemColumn).Value(), itemScratch));
     }
-    const TextView address = ValueView(row[0], addressScratch);
+    const TextView address = items::TextOf(row[0], addressScratch);
     if (!cells.empty()) cells += ", ";
     // A cell's name, without its "$" signs; most are plain ASCII, their own UTF-8.
     if (std::all_of(address.begin(), address.end(), [](char16_t c) { return c < 0x80; })) {

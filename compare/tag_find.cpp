@@ -25,6 +25,13 @@ using host::State;
 // this factor), exact in a double for every cell of the grid.
 constexpr double kRowFactor = 100000;
 
+// A value as CStr shows it: a text where it stands, any other value made into `made`.
+TextView Shown(const Variant& value, Text& made) {
+  if (value.IsText()) return value.AsText();
+  made = vba::CStr(value);
+  return made;
+}
+
 // The cell of an absolute one-cell address as the lists write them ("$C$12"), when it
 // lies on a sheet of `rows` by `cols`; nothing for any other text, which is read as an
 // address in full.
@@ -292,10 +299,8 @@ class Tagger {
           } else if (!ignore) {
             CountIndexItem(partsOf(i), itemText);
             item = itemText;
-          } else if (const Variant& part = *partsOf(i); part.IsText()) {
-            item = part.AsText();
           } else {
-            item = itemText = vba::CStr(part);
+            item = Shown(*partsOf(i), itemText);
           }
           if (!cellByCell.contains(row)) {
             Text& tag = tagAt(row);
@@ -356,20 +361,19 @@ class Tagger {
     item.clear();
     AppendPart(item, parts[0], true);
     AppendPart(item, parts[1], false);
-    const Variant& second = parts[2];
-    const Text secondMade = second.IsText() ? Text() : vba::CStr(second);
-    if (second.IsText() ? !second.AsText().empty() : !secondMade.empty()) {
+    Text made;
+    const TextView second = Shown(parts[2], made);
+    if (!second.empty()) {
       item += u'-';
       AppendPart(item, parts[3], true);
-      item += second.IsText() ? TextView(second.AsText()) : TextView(secondMade);
+      item += second;
     }
   }
 
-  // Appends a part as CStr shows it, without its leading blanks when `leftTrimmed`; a
-  // text part from where it lies.
+  // Appends a part as CStr shows it, without its leading blanks when `leftTrimmed`.
   static void AppendPart(Text& item, const Variant& part, bool leftTrimmed) {
-    const Text made = part.IsText() ? Text() : vba::CStr(part);
-    TextView text = part.IsText() ? TextView(part.AsText()) : TextView(made);
+    Text made;
+    TextView text = Shown(part, made);
     if (leftTrimmed) text.remove_prefix(std::min(text.find_first_not_of(u' '), text.size()));
     item += text;
   }
@@ -472,7 +476,7 @@ std::vector<xl::CellPos> SourcePositions(const TagRun& run) {
   Text other;
   for (std::int64_t i = 1; i <= run.listRows; ++i) {
     const Variant& a = addresses.At(i);
-    const TextView text = a.IsText() ? TextView(a.AsText()) : TextView(other = vba::CStr(a));
+    const TextView text = Shown(a, other);
     if (const std::optional<xl::CellPos> cell = AbsoluteCell(text, rows, cols)) {
       out.push_back(*cell);
       continue;

@@ -62,6 +62,12 @@ Text ValueText(const Variant& value) {
   return vba::CStr(value);
 }
 
+TextView TextOf(const Variant& value, Text& scratch) {
+  if (value.IsText()) return value.AsText();
+  scratch = ValueText(value);
+  return scratch;
+}
+
 bool SameItem(TextView a, TextView b, int compare) {
   // Equal units are compared as bytes: TextView's own == goes a character at a time.
   const bool equal =

@@ -73,6 +73,9 @@ bool SortItemRows(const xl::Range& anchor, bool ignoreIndex, bool matchCase);
 // A cell value as text, as the lists read them (error values as their display text).
 Text CellText(const xl::Range& cell);
 Text ValueText(const Variant& value);
+// A value's text as ValueText makes it: a text where it stands, any other value made
+// into `scratch` (the view lasts while both do).
+TextView TextOf(const Variant& value, Text& scratch);
 // Whether two Items are the same as `compare` (vbBinaryCompare or vbTextCompare) has it:
 // texts equal unit for unit are, without the comparison of the collation (the rows of a
 // sorted list mostly repeat the row before them exactly).

@@ -449,9 +449,7 @@ class SortCount {
           return Outcome::kAbort;
         }
         const Variant* row = SortedRow(i);
-        const Variant& value = row[kItemText];
-        if (!value.IsText()) scratch = ValueText(value);
-        const TextView item = value.IsText() ? TextView(value.AsText()) : TextView(scratch);
+        const TextView item = TextOf(row[kItemText], scratch);
         const bool same = SameItem(item, previous, host::kTextCompare);
         if (i >= 2 && open) {
           if (!same) CopyToDupsList(SortedRow(i - 1));

@@ -30,14 +30,6 @@ void ClearSideList(const xl::Range& anchor) {
   anchor.Parent().Range(anchor.Offset(1, kSideOrderNum), anchor.Offset(last, kSideItem)).ClearContents();
 }
 
-// A value's text as the lists read it (ValueText): a text where it stands, any other
-// value made into `scratch`.
-TextView TextOf(const Variant& value, Text& scratch) {
-  if (value.IsText()) return value.AsText();
-  scratch = ValueText(value);
-  return scratch;
-}
-
 // vba::Val of a value's text. A whole number of fewer than 16 digits reads back as
 // itself from its text, which is then not made.
 double NumberOf(const Variant& value) {

@@ -136,8 +136,7 @@ bool WriteDiffReport(TagRun& r) {
           // The block's values lie row by row over the columns together, then the tag
           // column apart.
           const std::size_t at = apart && w == width - 1 ? rows * together + k : k * together + w;
-          items::PutTextEntry(entries[at],
-                              value.IsText() ? TextView(value.AsText()) : TextView(shown = items::ValueText(value)));
+          items::PutTextEntry(entries[at], items::TextOf(value, shown));
         }
       }
     }

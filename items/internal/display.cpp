@@ -65,9 +65,7 @@ bool JoinItems(host::State& s, bool quiet, const xl::Range& shown, std::int64_t 
       const auto ahead = std::min(text.capacity(), static_cast<std::size_t>(likely * 0.95));
       if (ahead > text.size()) faulting.emplace(text.data() + text.size(), (ahead - text.size()) * sizeof(char16_t));
     }
-    const Variant& v = column.At(i);
-    if (!v.IsText()) scratch = ValueText(v);
-    const TextView item = v.IsText() ? TextView(v.AsText()) : TextView(scratch);
+    const TextView item = TextOf(column.At(i), scratch);
     if (faulting && text.size() + separator.size() + item.size() > text.capacity()) faulting.reset();
     if (i > 1) text.append(separator);
     text.append(item);

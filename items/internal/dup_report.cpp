@@ -42,7 +42,7 @@ class DupRows {
       return item;
     }
     const Variant& v = column_.At(++row_);
-    TextView current = v.IsText() ? TextView(v.AsText()) : TextView(scratch_ = ValueText(v));
+    TextView current = TextOf(v, scratch_);
     opensEntry = !SameItem(current, previous_, s_.request.CompareMode);
     previous_.assign(current);
     return current;
