@@ -11,22 +11,25 @@ namespace quillary::cli {
 
 namespace {
 
-constexpr RangeRequestForm kGetForm{.command = "get",
-                                    .positionals = 2,
-                                    .positionalWords = "a WORKBOOK and a RANGE",
-                                    .modeOption = true,
-                                    .saveOptions = true};
+const RangeRequestForm kGetForm{.command = "get",
+                                .positionals = 2,
+                                .positionalWords = "a WORKBOOK and a RANGE",
+                                .modeOption = true,
+                                .saveOptions = true,
+                                .ownOption = nullptr};
 
 // Get/Try on the selection, the Active Window text, then the count caption or the fault
-// with its cells, then the save the options ask for.
+// with its cells, then the save the options ask for (also after a fault: what the run
+// left is saved).
 int Steps(const RangeRequest& request, Session& session, ProgramIo& io) {
   if (const std::optional<int> end = OpenAndSelect(request, session, io)) return *end;
-  const xl::Range selection = session.App().ActiveWindow()->RangeSelection();
   const int status =
       RunScript(std::vector{RequestCommand(request, "GetSubtractSortCnt"), MakeCommand({"print", "window"})}, session,
                 io.out, io.err, request.program);
   if (status != kExitOk) return status;
-  if (!WriteFaultReport(session, selection, io.err, request.program + ": ")) {
+  if (const std::optional<ShownFault>& fault = session.RequestFault()) {
+    WriteFaultReport(session, *fault, io.err, request.program + ": ");
+  } else if (!request.quiet) {
     io.err << ToUtf8(session.Control(host::ctl::main::kCountLabel).Caption()) << "\n";
   }
   return RunScript(SaveCommands(request), session, io.out, io.err, request.program);

@@ -59,8 +59,8 @@ Text ScriptText(std::string text) {
   return FromUtf8(text);
 }
 
-// The option buttons set for the delimiter `word`, as "--set" options.
-void SetDelimiter(const std::string& word, std::vector<std::string>& shared) {
+// The option buttons set for the delimiter `word`.
+void SetDelimiter(const std::string& word, std::vector<Command>& settings) {
   const Delimiter* chosen = nullptr;
   for (const Delimiter& d : kDelimiters) {
     if (word == d.word) chosen = &d;
@@ -69,8 +69,8 @@ void SetDelimiter(const std::string& word, std::vector<std::string>& shared) {
     throw workbook::Failure("--delimiter takes comma, bar, semicolon or tab, not " + workbook::Quoted(word));
   for (const Delimiter& d : kDelimiters) {
     if (d.option == nullptr) continue;
-    shared.push_back("--set");
-    shared.push_back(ControlSpec(*d.option, "Value") + "=" + (d.option == chosen->option ? "True" : "False"));
+    settings.push_back(
+        MakeCommand({"set", ControlSpec(*d.option, "Value"), d.option == chosen->option ? "True" : "False"}));
   }
 }
 
@@ -79,40 +79,35 @@ void SetDelimiter(const std::string& word, std::vector<std::string>& shared) {
 ParseOptions ParseArguments(std::span<const std::string> args) {
   ParseOptions o;
   std::optional<std::string> scriptFile;
-  std::vector<std::string> shared;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw workbook::Failure(a + " needs a value");
-      return args[++i];
-    };
-    bool operand = false;
+  RangeRequestForm form{.command = "parse",
+                        .positionals = 3,
+                        .positionalWords = "a WORKBOOK, a RANGE and a SCRIPT",
+                        .modeOption = true,
+                        .saveOptions = true,
+                        .ownOption = nullptr};
+  form.ownOption = [&](ArgumentReader& a, RangeRequest& request) {
     for (const Operand& op : kOperands) {
-      if (a == op.option) {
+      if (a.Is(op.option)) {
         // An operand's text is taken as it is: set reads escapes, so they are written.
-        shared.push_back("--set");
-        shared.push_back(ControlSpec(*op.control, "Value") + "=" + Escaped(FromUtf8(value())));
-        operand = true;
+        request.settings.push_back(
+            MakeCommand({"set", ControlSpec(*op.control, "Value"), Escaped(FromUtf8(a.Value()))}));
+        return true;
       }
     }
-    if (operand) continue;
-    if (a == "--delimiter") {
-      SetDelimiter(value(), shared);
-    } else if (a == "--target") {
-      o.target = value();
-    } else if (a == "--script-file") {
-      scriptFile = value();
+    if (a.Is("--delimiter")) {
+      SetDelimiter(a.Value(), request.settings);
+    } else if (a.Is("--target")) {
+      o.target = a.Value();
+    } else if (a.Is("--script-file")) {
+      scriptFile = a.Value();
+      form.positionals = 2;
+      form.positionalWords = "a WORKBOOK and a RANGE with --script-file";
     } else {
-      shared.push_back(a);
+      return false;
     }
-  }
-  const RangeRequestForm form{
-      .command = "parse",
-      .positionals = scriptFile ? 2u : 3u,
-      .positionalWords = scriptFile ? "a WORKBOOK and a RANGE with --script-file" : "a WORKBOOK, a RANGE and a SCRIPT",
-      .modeOption = true,
-      .saveOptions = true};
-  o.request = ParseRangeRequest(shared, form);
+    return true;
+  };
+  o.request = ParseRangeRequest(args, form);
   o.script = ScriptText(scriptFile ? workbook::ReadScriptFile(*scriptFile) : o.request.positional[2]);
   return o;
 }

@@ -51,24 +51,27 @@ TEST_F(GetCommand, OptionsSetTheMainFormsBoxes) {
   const struct {
     std::vector<std::string> args;
     std::string out;
+    int status = kExitOk;
   } cases[] = {
       {{"A2:A4", "--comma-space"}, "R1-R3, C1-C4\n"},
       {{"A2:A4", "--expand-ranges", "--comma-space"}, "R1, R2, R3, C1, C2, C3, C4\n"},
       {{"Names!A1:A3", "--ignore-index"}, "b,a,b\n"},
-      {{"Names!A1:A3", "--ignore-index", "--sort"}, "a,b,b\n"},
+      // Sort lists the duplicated "b": a fault in the data.
+      {{"Names!A1:A3", "--ignore-index", "--sort"}, "a,b,b\n", kExitFault},
       {{"A2:A4", "--set", "MainUserForm.CheckBox9.Value=True"}, "R1-R3, C1-C4\n"},
+      {{"A2:A4", "--set=MainUserForm.CheckBox9.Value=True"}, "R1-R3, C1-C4\n"},
       {{"'Names'!A1:A2", "--ignore-index"}, "b,a\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Get(c.args);
-    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out, c.out) << c.args[0] << " " << c.args.back();
   }
 }
 
-// A fault ends the run normally; standard error names the fault, the Item and every
-// cell it is in: both cells of a duplicate, and in IgnoreIndex# mode with Sort every
-// duplicated Item of the duplicates list.
+// A fault ends the run with status 1; standard error names the fault, the Item and
+// every cell it is in: both cells of a duplicate, and in IgnoreIndex# mode with Sort
+// every duplicated Item of the duplicates list.
 TEST_F(GetCommand, AFaultNamesItsItemAndEveryCellInvolved) {
   WriteText(dir / "parts" / "Parts.csv", "RefDes\r\nR1-R2-R3\r\n\"R1, R5-R7\"\r\nC1\r\nR6\r\n");
   WriteText(dir / "parts" / "Names.csv", "b\r\na\r\nb\r\nc\r\na\r\nd\r\n");
@@ -89,7 +92,7 @@ TEST_F(GetCommand, AFaultNamesItsItemAndEveryCellInvolved) {
   };
   for (const auto& c : cases) {
     const Outcome run = Get(c.args);
-    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.status, kExitFault) << run.err;
     EXPECT_EQ(run.out, c.out) << c.args[0];
     EXPECT_TRUE(run.err.ends_with(c.report)) << run.err;
   }
@@ -125,7 +128,7 @@ TEST_F(GetCommand, ALongDuplicatesListIsReportedWhole) {
   std::string range = "Names!A1:A";
   range += std::to_string(2 * kItems);
   const Outcome run = Get({range, "--ignore-index", "--sort"});
-  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.status, kExitFault) << run.err;
   EXPECT_TRUE(run.err.ends_with(report)) << run.err;
 }
 
@@ -138,7 +141,7 @@ TEST_F(GetCommand, WholeColumnsAreCutToWhatTheyHold) {
   EXPECT_EQ(column.out, "RefDes,R1-R3,C1-C4\n");
   EXPECT_EQ(column.err, "Count = 8\n");
   const Outcome empty = Get({"D:D"});
-  EXPECT_EQ(empty.status, kExitOk) << empty.err;
+  EXPECT_EQ(empty.status, kExitFault) << empty.err;
   EXPECT_EQ(empty.out, "");
   EXPECT_NE(empty.err.find("All cells are empty within an entire selected column or row."), std::string::npos)
       << empty.err;
@@ -152,15 +155,16 @@ TEST_F(GetCommand, SavesWithSaveOrSaveTo) {
                                         "--set",       "CompDupUserForm.LocatorLabel.Value=True"};
   std::vector<std::string> args = tag;
   args.insert(args.end(), {"--save-to", (dir / "copy").string()});
+  // The duplicated "b" makes status 1; what the run left is saved.
   Outcome run = Get(args);
-  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(run.status, kExitFault) << run.err;
   EXPECT_NE(ReadText(dir / "copy" / "Names.csv").find("b,"), std::string::npos);
   EXPECT_EQ(ReadText(dir / "parts" / "Names.csv"), "b\r\na\r\nb\r\n");
 
   args = tag;
   args.push_back("--save");
   run = Get(args);
-  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(run.status, kExitFault) << run.err;
   EXPECT_NE(ReadText(dir / "parts" / "Names.csv"), "b\r\na\r\nb\r\n");
 
   WriteText(dir / "list.csv", "b\r\na\r\nb\r\n");

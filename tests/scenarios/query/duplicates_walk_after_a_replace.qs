@@ -51,3 +51,7 @@ quillary: message [OK]* [Cancel]
 
   OK to replace the existing comment box?
 quillary: answered Cancel (queued)
+quillary: line 15: fault: Duplicate, 2 Items are each in more than one cell of Sheet1:
+  apple	A2, A4
+  pear	A1, A3
+#### expected status 1
