@@ -38,6 +38,8 @@ void ProgressLine::Show(const Variant& statusBar) {
   }
   // The last column stays free: a line that fills the terminal's width would wrap.
   const std::string_view shown = Fitted(text, columns_ > 1 ? columns_ - 1 : 1);
+  if (shown_ && shown == last_) return;
+  last_ = shown;
   terminal_.sputn("\r", 1);
   terminal_.sputn(shown.data(), static_cast<std::streamsize>(shown.size()));
   terminal_.sputn(kClear.data() + 1, static_cast<std::streamsize>(kClear.size() - 1));

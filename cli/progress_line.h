@@ -33,6 +33,8 @@ class ProgressLine final : public std::streambuf {
   std::streambuf& terminal_;
   std::size_t columns_;
   bool shown_ = false;
+  // The text shown.
+  std::string last_;
 };
 
 // The text a progress line shows for a status bar's text: the component asks the user

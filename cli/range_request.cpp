@@ -218,8 +218,10 @@ std::optional<int> OpenAndSelect(const RangeRequest& request, Session& session, 
       io.err << request.program << ": " << e.what() << "\n";
       return kExitUsage;
     }
-  } else if (RunScript(std::vector{MakeCommand({"load", book})}, session, io.out, io.err, request.program) != kExitOk) {
-    return kExitUsage;
+  } else if (const int status =
+                 RunScript(std::vector{MakeCommand({"load", book})}, session, io.out, io.err, request.program);
+             status != kExitOk) {
+    return status == kExitInterrupted ? status : kExitUsage;
   }
   if (const int status = RunScript(request.settings, session, io.out, io.err, request.program); status != kExitOk) {
     return status;

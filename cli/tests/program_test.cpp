@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "cli/connection.h"
+#include "cli/progress_line.h"
 #include "cli/tests/run_program.h"
+#include "com/version.h"
 #include "drivers/routines.h"
 #include "host/connect.h"
 #include "platform/system/memory/memory_system.h"
@@ -356,6 +358,48 @@ TEST_F(Program, OneExitStatusRuleForEveryCommand) {
   }
 }
 
+// The conventions of GNU tools: --version, "--name=value" beside "--name value", "--"
+// before arguments that begin with "-", an unknown option named as unknown (a short one
+// too), and --quiet keeping standard error to faults and notes.
+TEST_F(Program, ArgumentsAsGnuToolsTakeThem) {
+  const std::string book = (dir / "parts").string();
+  fs::copy(dir / "parts", dir / "-parts");
+  WriteText(dir / "test.qs", "load ${1}\nselect A2:A4\ncall GetSubtractSortCnt\nprint window\n");
+  const std::string script = (dir / "test.qs").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;  // all of standard error
+  } cases[] = {
+      {{"--version"}, kExitOk, "quillary " QUILLARY_VERSION_TEXT "\n", ""},
+      {{"get", "--version"}, kExitOk, "quillary " QUILLARY_VERSION_TEXT "\n", ""},
+      {{"get", book, "A2:A4", "--mode=Null", "--comma-space"}, kExitOk, "R1-R2, R5-R7, C1-C4, U1\n", "Count = 10\n"},
+      {{"get", "--comma-space", "--", (dir / "-parts").string(), "A2:A4"},
+       kExitOk,
+       "R1-R2, R5-R7, C1-C4, U1\n",
+       "Count = 10\n"},
+      {{"get", book, "A2:A4", "-q"}, kExitUsage, "", "quillary get: unknown option '-q'\n"},
+      {{"get", book, "A2:A4", "--sort=yes"}, kExitUsage, "", "quillary get: --sort takes no value, not 'yes'\n"},
+      {{"get", book, "A2:A4", "--mode"}, kExitUsage, "", "quillary get: --mode needs a value\n"},
+      {{"run", "-q", script}, kExitUsage, "", "quillary: unknown option '-q'\nusage: quillary run"},
+      {{"run", "--", script, book}, kExitOk, "R1-R2,R5-R7,C1-C4,U1\n", ""},
+      {{"get", book, "A2:A4", "--quiet"}, kExitOk, "R1-R2,R5-R7,C1-C4,U1\n", ""},
+      {{"get", book, "A2:A5", "--quiet"},
+       kExitFault,
+       " Quilet> R1-R2, R2 <Quilet\n",
+       "quillary get: fault: Duplicate, the Item R2, in these cells of Parts:\n  A2\tR1, R2, R5-R7\n  A5\tR2\n"},
+      {{"run", "--quiet", script, book}, kExitOk, "R1-R2,R5-R7,C1-C4,U1\n", ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunInProcess(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args.back() << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[0] << " " << c.args.back();
+    // A bad argument of run is followed by the usage.
+    EXPECT_EQ(c.args[0] == "run" && c.status == kExitUsage ? run.err.substr(0, c.err.size()) : run.err, c.err);
+  }
+}
+
 // A connection to a component of its own (its own state and clipboard), as the
 // in-process server is one; it counts what it carries.
 class OtherComponent final : public Connection {
@@ -405,6 +449,96 @@ class InputAfter : public std::streambuf {
   std::function<void()> meanwhile_;
   std::string text_;
 };
+
+// A clock on which each reading is a second after the one before: every loop of the
+// component runs long enough to show its progress.
+class SlowClock final : public sys::Clock {
+ public:
+  double SecondsSinceMidnight() override { return MonotonicSeconds(); }
+  double MonotonicSeconds() override { return seconds_ += 1; }
+
+ private:
+  double seconds_ = 0;
+};
+
+// A list of `rows` reference designators, one a row.
+std::string ManyItems(int rows) {
+  std::string lines;
+  for (int row = 1; row <= rows; ++row) lines += "R" + std::to_string(row) + "\n";
+  return lines;
+}
+
+// At a terminal, what the component writes on the status bar during a long request
+// shows on standard error as one line rewritten in place, which is cleared before
+// anything else is written there; off a terminal nothing of it shows.
+TEST_F(Program, ProgressShowsOnOneLineOfATerminal) {
+  WriteText(dir / "many.csv", ManyItems(400));
+  WriteText(dir / "test.qs", "load ${1}/many.csv\nselect A1:A400\ncall GetSubtractSortCnt\nprint count\n");
+  for (const bool terminal : {true, false}) {
+    SlowClock clock;
+    std::istringstream in;
+    std::ostringstream out, err;
+    ProgramIo io{in, out, err};
+    io.errIsTerminal = terminal;
+    io.errColumns = 40;
+    io.clock = &clock;
+    EXPECT_EQ(RunProgram(std::vector<std::string>{"run", (dir / "test.qs").string(), dir.Path().string()}, io), kExitOk)
+        << err.str();
+    EXPECT_EQ(out.str(), "Cnt= 400\n");
+    const std::string shown = err.str();
+    if (!terminal) {
+      EXPECT_EQ(shown, "");
+      continue;
+    }
+    // Each text shown once, cut to the terminal's 40 columns less the last; the line is
+    // cleared at the end.
+    const std::string half = "\r Sort-Count-Dups Progress: OOOOOO@@@@@@\x1b[K";
+    EXPECT_TRUE(Has(shown, half)) << shown;
+    EXPECT_FALSE(Has(shown, half + half)) << shown;
+    EXPECT_TRUE(shown.ends_with("OOOOOOOOOOOO\x1b[K\r\x1b[K")) << shown;
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+  }
+  // The text the line shows asks for Ctrl-C where the component asks for the Ctrl key.
+  EXPECT_EQ(ProgressText(u" Sort Progress: OOOOO    Press the Ctrl key to Abort."),
+            " Sort Progress: OOOOO    Ctrl-C stops the run.");
+}
+
+// Ctrl-C stops the run: the request at the component's next break-key poll, then
+// nothing after it (no print, no save), with status 130; at a question it is no answer.
+TEST_F(Program, CtrlCStopsTheRunThroughTheBreakKey) {
+  WriteText(dir / "many.csv", ManyItems(400));
+  const std::string tagging =
+      "load ${1}/many.csv\nselect A:A\nset MainUserForm.CheckBox1.Value True\n"
+      "set MainUserForm.CheckBox3.Value True\nset MainUserForm.CheckBox4.Value True\n"
+      "call GetSubtractSortCnt\nprint window\nsave ${1}/out\n";
+  const struct {
+    std::string script;
+    std::string answer;  // what the person types after pressing Ctrl-C
+    std::string err;     // a part of standard error
+  } cases[] = {
+      // Pressed while the TAG SETTINGS dialog waits: Enter answers it, and the gathering
+      // then stops at its first break-key poll.
+      {tagging, "\n", "quillary: interrupted (Ctrl-C): the request stops at the break key\n"},
+      // Pressed at a question, which is then left unanswered.
+      {"new\ncell A1 R1\ncell B1 old\nselect A1\ncall PasteRight Paste_>\nprint cells B1\nsave ${1}/out\n", "",
+       "quillary: line 5: interrupted (Ctrl-C) at a question: the run stops here, unanswered"},
+  };
+  for (const auto& c : cases) {
+    WriteText(dir / "test.qs", c.script);
+    std::atomic<bool> interrupt{false};
+    InputAfter typed([&] { interrupt = true; }, c.answer);
+    std::istream in(&typed);
+    std::ostringstream out, err;
+    ProgramIo io{in, out, err};
+    io.interrupt = &interrupt;
+    const std::vector<std::string> args{"run", "--interactive", (dir / "test.qs").string(), dir.Path().string()};
+    EXPECT_EQ(RunProgram(args, io), kExitInterrupted) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(Has(err.str(), c.err)) << err.str();
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_EQ(workbook::testing::ReadText(dir / "many.csv"), ManyItems(400));
+  }
+}
 
 // A workbook file another program writes while the run waits for an answer is not
 // written over by the run's save: the run stops with status 4, naming the file, which
