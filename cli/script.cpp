@@ -793,7 +793,15 @@ const std::vector<Spec>& Specs() {
 
 // ----- parsing -----
 
-std::vector<std::string> NameWords(const Spec& spec) { return workbook::SplitWords(spec.name); }
+// The words of a command's name, split once for the table.
+const std::vector<std::string>& NameWords(const Spec& spec) {
+  static const std::vector<std::vector<std::string>> kNames = [] {
+    std::vector<std::vector<std::string>> names;
+    for (const Spec& s : Specs()) names.push_back(workbook::SplitWords(s.name));
+    return names;
+  }();
+  return kNames[static_cast<std::size_t>(&spec - Specs().data())];
+}
 
 // The command table entry the words begin with; the longest name wins.
 std::size_t FindSpec(const std::vector<std::string>& words) {
@@ -802,7 +810,7 @@ std::size_t FindSpec(const std::vector<std::string>& words) {
   std::size_t bestLength = 0;
   std::vector<std::string> seconds;
   for (std::size_t i = 0; i < specs.size(); ++i) {
-    const auto name = NameWords(specs[i]);
+    const std::vector<std::string>& name = NameWords(specs[i]);
     if (name[0] == words[0] && name.size() > 1) seconds.push_back(name[1]);
     if (name.size() <= words.size() && std::equal(name.begin(), name.end(), words.begin()) &&
         name.size() > bestLength) {

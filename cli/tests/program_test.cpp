@@ -163,10 +163,17 @@ TEST_F(Program, BadArgumentsGiveUsage) {
   EXPECT_EQ(RunInProcess({"--help"}).status, kExitOk);
 }
 
+// A script on standard input is read a line at a time, and every line is checked
+// before the first runs, as a script file's.
 TEST_F(Program, ScriptFromStandardInput) {
   const Outcome run = RunInProcess({"run", "-", (dir / "parts").string()}, "load ${1}\nprint cells B2:B3\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Resistor\nCapacitor\n");
+  const Outcome bad = RunInProcess({"run", "-", dir.Path().string()}, "new\nprint sheets\nsave ${1}/out\nselct\n");
+  EXPECT_EQ(bad.status, kExitUsage);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "quillary: line 4: unknown command 'selct'\n");
+  EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 // An unattended run never takes a default answer that writes over what cells hold: it
