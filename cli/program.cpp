@@ -86,7 +86,9 @@ SCRIPTS
   default; any other "$" is itself ($A$1). Every line is checked before the first command
   runs: its command, its argument count and each word that can be checked without the
   workbook (ranges, controls and the values they take, answer words, counts, keywords);
-  a bad line runs nothing and is named with the word at fault. A UTF-8 byte order mark
+  a bad line runs nothing and is named with the word at fault. The lines are read one
+  at a time and kept, checked, in a compact form (in a temporary file beyond its first
+  MiB), so that a long script costs little memory. A UTF-8 byte order mark
   at the start of the file is skipped. Paths are relative to the current directory. A
   line beginning with "#### expected" ends the script: scenario files (tests/scenarios)
   keep their expected results after it.
