@@ -209,19 +209,26 @@ RangeRequest ParseRangeRequest(std::span<const std::string> args, const RangeReq
 std::optional<int> OpenAndSelect(const RangeRequest& request, Session& session, ProgramIo& io) {
   const std::string& book = request.positional[0];
   // A workbook that cannot be read is a bad argument: nothing ran.
-  if (book == kStandardInput) {
-    try {
+  const bool standardInput = book == kStandardInput;
+  try {
+    if (standardInput) {
       std::ostringstream data;
       data << io.in.rdbuf();
       session.LoadData(std::move(data).str(), "standard input");
-    } catch (const std::exception& e) {
-      io.err << request.program << ": " << e.what() << "\n";
-      return kExitUsage;
+    } else {
+      session.Load(std::vector<std::filesystem::path>{book});
     }
-  } else if (const int status =
-                 RunScript(std::vector{MakeCommand({"load", book})}, session, io.out, io.err, request.program);
-             status != kExitOk) {
-    return status == kExitInterrupted ? status : kExitUsage;
+  } catch (const std::bad_alloc&) {
+    io.err << request.program << ": too little memory to load "
+           << (standardInput ? "standard input" : workbook::QuotedPath(book))
+           << ": the workbook is too large for the memory left\n";
+    return kExitFailed;
+  } catch (const Error& e) {
+    io.err << request.program << ": error " << e.Number() << " in " << e.Source() << ": " << e.Description() << "\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    io.err << request.program << ": " << e.what() << "\n";
+    return kExitUsage;
   }
   if (const int status = RunScript(request.settings, session, io.out, io.err, request.program); status != kExitOk) {
     return status;

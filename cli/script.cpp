@@ -610,21 +610,20 @@ void CheckCellText(Args a) {
   Unescaped(a[1]);
 }
 
-// A control's property and value are tried on the host's forms as they start: every
-// control is there with its kind, and what a control takes does not depend on its state.
-void CheckSet(Args a) {
-  forms::HostFormSet scratch(host::ctl::kAll);
-  SetProperty(FindControlProperty(scratch, a[0]), ToUtf8(Unescaped(a[1])));
+// A control's property and value are tried on a set of the host's forms kept for the
+// checks (made once: a script may hold millions of lines): every control is there with
+// its kind, and what a control takes does not depend on its state.
+forms::HostFormSet& ScratchForms() {
+  static forms::HostFormSet scratch(host::ctl::kAll);
+  return scratch;
 }
 
-void CheckPrintControl(Args a) {
-  forms::HostFormSet scratch(host::ctl::kAll);
-  FindControlProperty(scratch, a[0]);
-}
+void CheckSet(Args a) { SetProperty(FindControlProperty(ScratchForms(), a[0]), ToUtf8(Unescaped(a[1]))); }
+
+void CheckPrintControl(Args a) { FindControlProperty(ScratchForms(), a[0]); }
 
 void CheckList(Args a) {
-  forms::HostFormSet scratch(host::ctl::kAll);
-  const forms::ControlKind kind = FindControl(scratch, a[0]).Kind();
+  const forms::ControlKind kind = FindControl(ScratchForms(), a[0]).Kind();
   if (kind != forms::ControlKind::ListBox && kind != forms::ControlKind::ComboBox) {
     throw workbook::Failure(a[0] + " is no list box");
   }
@@ -952,7 +951,7 @@ std::string TooLarge(const Spec& spec) {
   if (name == "load") return "the workbook is too large for the memory left";
   if (name == "save") return "the workbook is too large to save in the memory left";
   if (name == "call" || name == "event") {
-    return "the request's work (the Items of its selection and the lists made of them) is too large for the memory "
+    return "the request's work, the Items of its selection and the lists made of them, is too large for the memory "
            "left";
   }
   if (name.starts_with("cell")) return "the cells it fills are too many for the memory left";
@@ -1118,7 +1117,7 @@ int RunScript(CommandSource& commands, Session& session, std::ostream& out, std:
       out.flush();
       if (const std::optional<int> status = stopped()) return *status;
       err << program << ": " << where << "error " << e.Number() << " in " << e.Source() << ": " << e.Description();
-      if (e.Number() == err::kOutOfMemory) err << " (" << TooLarge(spec) << ")";
+      if (e.Number() == err::kOutOfMemory) err << ": " << TooLarge(spec);
       err << "\n";
       if (spec.component && context.continueOnError) continue;
       return kExitFailed;

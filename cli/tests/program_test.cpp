@@ -49,6 +49,17 @@ class Program : public ::testing::Test {
 
 bool Has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// A list of `rows` reference designators, one a row.
+std::string ManyItems(int rows) {
+  std::string lines;
+  for (int row = 1; row <= rows; ++row) {
+    lines += 'R';
+    lines += std::to_string(row);
+    lines += '\n';
+  }
+  return lines;
+}
+
 TEST_F(Program, ScriptsFailWithTheLineAndTheError) {
   struct Case {
     const char* script;
@@ -322,11 +333,7 @@ TEST_F(Program, OneExitStatusRuleForEveryCommand) {
   WriteText(dir / "fault.qs", "load ${1}/parts\nselect A2:A5\ncall GetSubtractSortCnt\nprint cells A2\n");
   WriteText(dir / "empty.qs", "load ${1}/parts\nselect D:D\ncall WholeColRow\nprint cells A2\n");
   // The break key is polled once a loop has some Items.
-  WriteText(dir / "many.csv", [] {
-    std::string lines;
-    for (int row = 1; row <= 200; ++row) lines += "R" + std::to_string(row) + "\n";
-    return lines;
-  }());
+  WriteText(dir / "many.csv", ManyItems(200));
   WriteText(dir / "break.qs", "load ${1}/many.csv\nselect A:A\nanswer break 6\ncall GetSubtractSortCnt\n");
   WriteText(dir / "asks.qs", "load ${1}/parts\nselect A2:A5\ncall PasteRight Paste_>\n");
   const std::vector<std::string> tag = {"--ignore-index", "--sort", "--tag-duplicates", "--set",
@@ -467,13 +474,6 @@ class SlowClock final : public sys::Clock {
  private:
   double seconds_ = 0;
 };
-
-// A list of `rows` reference designators, one a row.
-std::string ManyItems(int rows) {
-  std::string lines;
-  for (int row = 1; row <= rows; ++row) lines += "R" + std::to_string(row) + "\n";
-  return lines;
-}
 
 // At a terminal, what the component writes on the status bar during a long request
 // shows on standard error as one line rewritten in place, which is cleared before
