@@ -378,15 +378,10 @@ class DualObject : public Interface, public ISupportErrorInfo {
 class ExcelConnectObject final : public DualObject<_ExcelConnect, &IID__ExcelConnect> {
  public:
   ExcelConnectObject() : DualObject("Quillary3.ExcelConnect") {}
-  ~ExcelConnectObject() override {
-    connect_.reset();
-    component_.Tidy();
-  }
 
   HRESULT STDMETHODCALLTYPE putref_ExcelApp(IDispatch** application) override {
     return Guard([&] {
-      const automation::Dispatch app(application == nullptr ? nullptr : *application);
-      component_.HandOver(app, [&](xl::Application* wrapped) { connect_->SetExcelApp(wrapped); });
+      connect_->SetExcelApp(Component::Wrap(automation::Dispatch(application == nullptr ? nullptr : *application)));
     });
   }
 
@@ -442,15 +437,10 @@ class ExcelConnectObject final : public DualObject<_ExcelConnect, &IID__ExcelCon
 class ExcelQueryFormConnectObject final : public DualObject<_ExcelQueryFormConnect, &IID__ExcelQueryFormConnect> {
  public:
   ExcelQueryFormConnectObject() : DualObject("Quillary3.ExcelQueryFormConnect") {}
-  ~ExcelQueryFormConnectObject() override {
-    connect_.reset();
-    component_.Tidy();
-  }
 
   HRESULT STDMETHODCALLTYPE putref_ExcelApp(IDispatch** application) override {
     return Guard([&] {
-      const automation::Dispatch app(application == nullptr ? nullptr : *application);
-      component_.HandOver(app, [&](xl::Application* wrapped) { connect_->SetExcelApp(wrapped); });
+      connect_->SetExcelApp(Component::Wrap(automation::Dispatch(application == nullptr ? nullptr : *application)));
     });
   }
 
