@@ -11,10 +11,11 @@
 //                                        inside a host macro while a press waits for it
 //                                        (mid_request.cpp)
 //   quillary_com_client --foreign-unwinder  an error of the server with another libgcc loaded
-//   quillary_com_client --user | --user-removed | --removed | --widths
-//                                        the registry after registering for the user, after
-//                                        removing that, after removing everything; and a
-//                                        registration beside the other width's
+//   quillary_com_client --before-user | --user | --user-removed | --removed | --widths
+//                                        the registry before registering for the user, after
+//                                        that, after removing that, after removing
+//                                        everything; and a registration beside the other
+//                                        width's
 #include "com/tests/client.h"
 
 #include <objbase.h>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -314,12 +316,6 @@ void PlantError() {
   SetErrorInfo(0, info);
   info->Release();
   create->Release();
-}
-
-std::string Hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-  return text;
 }
 
 // Late-bound calls whose arguments do not fit get the standard dispatch failure, the
@@ -909,11 +905,40 @@ void RegisteredForUser() {
   CheckEqual("the per-user registration", Listing(user), Listing(Snapshot(HKEY_LOCAL_MACHINE, kOwnView)));
 }
 
+// The keys above the server's that registrations share under the user's classes, and
+// the classes' key itself, those that are there.
+std::string UserParents() {
+  std::string out;
+  for (const wchar_t* key : {L"", L"\\CLSID", L"\\Interface", L"\\TypeLib"}) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(L"Software\\Classes") + key).c_str(), 0, KEY_READ | kOwnView,
+                      &handle) != ERROR_SUCCESS) {
+      continue;
+    }
+    RegCloseKey(handle);
+    out += "Software\\Classes" + U8(std::u16string(key, key + std::wcslen(key))) + "\n";
+  }
+  return out;
+}
+
+// Where the keys above the server's that were there before the per-user registration
+// are noted, for the check after its removal.
+constexpr char kUserParentsBefore[] = "user_classes_before.txt";
+
+// Before the per-user registration: notes the keys above the server's that are there.
+void BeforeUser() { std::ofstream(kUserParentsBefore, std::ios::binary) << UserParents(); }
+
 // After the per-user removal: nothing of the server under the user's classes, not even
-// an empty key; the machine-wide registration is whole.
+// an empty key, and of the keys above it only those that were there before it (the
+// registration made the others); the machine-wide registration is whole.
 void RemovedForUser() {
   std::cout << "case: removed for the user\n";
   CheckEqual("the per-user keys", Listing(Snapshot(HKEY_CURRENT_USER, kOwnView)), "");
+  std::ifstream noted(kUserParentsBefore, std::ios::binary);
+  CHECK(noted.good());
+  std::string before, line;
+  while (std::getline(noted, line)) before += line + "\n";
+  CheckEqual("the keys above them", UserParents(), before);
   ITypeLib* library = nullptr;
   CheckHr("LoadRegTypeLib",
           LoadRegTypeLib(LIBID_Quillary3, QUILLARY_VERSION_MAJOR, QUILLARY_VERSION_MINOR, 0x0409, &library));
@@ -1000,6 +1025,18 @@ void Widths() {
   const auto unregisterServer =
       reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(dll, "DllUnregisterServer")));
   const auto install = reinterpret_cast<Install>(reinterpret_cast<void*>(GetProcAddress(dll, "DllInstall")));
+  // A key above the server's that another program made stays, even when it is left
+  // empty; those the registration made go.
+  HKEY planted = nullptr;
+  CHECK(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\Interface", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE | kOwnView, nullptr, &planted, nullptr) == ERROR_SUCCESS);
+  RegCloseKey(planted);
+  const std::string before = UserParents();
+  CheckHr("registered for the user", install(TRUE, L"user"));
+  CheckHr("removed for the user", install(FALSE, L"user"));
+  CheckEqual("the keys above the server's another program made", UserParents(), before);
+  CHECK(before.find("Software\\Classes\\Interface\n") != std::string::npos);
+  RegDeleteKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\Interface", kOwnView, 0);
   // The user's ProgID key made volatile (a key of the session only): the registration
   // cannot write below it, says so, and takes back what it wrote.
   Plant(HKEY_CURRENT_USER, kOwnView, L"Quillary3.ExcelConnect", nullptr, L"session", REG_OPTION_VOLATILE);
@@ -1039,6 +1076,8 @@ int main(int argc, char** argv) {
   try {
     if (!args.empty() && args[0] == "--foreign-unwinder") {
       ForeignUnwinder();
+    } else if (!args.empty() && args[0] == "--before-user") {
+      BeforeUser();
     } else if (!args.empty() && args[0] == "--user") {
       RegisteredForUser();
     } else if (!args.empty() && args[0] == "--user-removed") {

@@ -2,6 +2,8 @@
 // would, and what a host sees after one.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 namespace quillary::com::testing {
 
 inline std::string U8(TextView t) { return ToUtf8(t); }
+// An HRESULT as "0x80004005".
+std::string Hex(HRESULT hr);
 
 // What a host sees after a request: the error (when there is one), the windows and
 // labels, the macro calls (the log is cleared), the clipboard, the status bar, every

@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <span>
@@ -26,12 +25,6 @@
 
 namespace quillary::com::testing {
 namespace {
-
-std::string Hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-  return text;
-}
 
 // Whether the heap fills what is freed (FLG_HEAP_ENABLE_FREE_CHECK of the process's
 // global flags).

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <sstream>
 
 #include "com/tests/client.h"
@@ -6,6 +7,12 @@
 #include "platform/excel/excel.h"
 
 namespace quillary::com::testing {
+
+std::string Hex(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+  return text;
+}
 
 std::string Transcript(Side& side, const std::string& error) {
   std::ostringstream out;
