@@ -37,6 +37,7 @@
 #include <tuple>
 #include <vector>
 
+#include "com/build_version.h"
 #include "com/quillary3.h"
 #include "com/stand_in/hosts.h"
 #include "com/version.h"
@@ -177,8 +178,8 @@ void TypeLibrary() {
   SysFreeString(name);
   SysFreeString(help);
 
-  // The registered DLL's version resource: the type library's version, its help string
-  // as the description.
+  // The registered DLL's version resource: the type library's version followed by the
+  // build's own, its help string as the description.
   BSTR path = nullptr;
   CheckHr("QueryPathOfRegTypeLib",
           QueryPathOfRegTypeLib(LIBID_Quillary3, QUILLARY_VERSION_MAJOR, QUILLARY_VERSION_MINOR, 0x0409, &path));
@@ -190,13 +191,14 @@ void TypeLibrary() {
   UINT length = 0;
   if (!block.empty() && VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) {
     CHECK(fixed->dwFileVersionMS == MAKELONG(QUILLARY_VERSION_MINOR, QUILLARY_VERSION_MAJOR));
-    CHECK(fixed->dwProductVersionMS == MAKELONG(QUILLARY_VERSION_MINOR, QUILLARY_VERSION_MAJOR));
+    CHECK(fixed->dwFileVersionLS == MAKELONG(QUILLARY_FILE_VERSION_REVISION, QUILLARY_FILE_VERSION_BUILD));
+    CHECK(fixed->dwProductVersionMS == fixed->dwFileVersionMS && fixed->dwProductVersionLS == fixed->dwFileVersionLS);
   } else {
     Fail("the DLL has no version resource");
   }
-  for (auto [key, want] :
-       {std::pair{L"FileDescription", QUILLARY_LIBRARY_DESCRIPTION}, std::pair{L"FileVersion", QUILLARY_VERSION_TEXT},
-        std::pair{L"ProductVersion", QUILLARY_VERSION_TEXT}}) {
+  for (auto [key, want] : {std::pair{L"FileDescription", QUILLARY_LIBRARY_DESCRIPTION},
+                           std::pair{L"FileVersion", QUILLARY_FILE_VERSION_TEXT},
+                           std::pair{L"ProductVersion", QUILLARY_FILE_VERSION_TEXT}}) {
     wchar_t* text = nullptr;
     const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
     if (block.empty() || !VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length)) {
