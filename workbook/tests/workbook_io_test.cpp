@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 
 #include "host/working_sheet.h"
 #include "platform/system/memory/memory_system.h"
@@ -16,6 +18,7 @@
 #include "workbook/source_stamp.h"
 #include "workbook/tests/round_trip.h"
 #include "workbook/tests/temp_dir.h"
+#include "workbook/xlsx_zip.h"
 
 namespace quillary::workbook {
 namespace {
@@ -304,11 +307,30 @@ TEST_F(WorkbookIo, RefusesBadInput) {
   }
 }
 
+// Cells beyond the grid are refused, saying where the data goes past it: the record
+// with a field past the last column, or how many rows the data has (counted to its end,
+// in pieces).
 TEST_F(WorkbookIo, CellsBeyondTheGridAreRefused) {
   std::string wide(300, ',');
   WriteText(dir / "wide" / kManifestFile, "quillary-workbook 1\ngrid small\nsheet S S.csv -1\n");
-  WriteText(dir / "wide" / "S.csv", "a" + wide + "x\n");
-  EXPECT_THROW(Load(*app, {dir / "wide"}), Failure);
+  std::string tall;
+  for (int r = 1; r <= 65536 + 2; ++r) tall += "r\n";
+  const struct {
+    std::string csv;
+    std::string says;
+  } cases[] = {
+      {"a\nb\nc" + wide + "x\n", "does not fit the sheet's 65536 x 256 cells: record 3 has a field beyond column 256"},
+      {tall + "\n,\nlast\n,,\n", "does not fit the sheet's 65536 x 256 cells: it has 65541 rows"},
+  };
+  for (const auto& c : cases) {
+    WriteText(dir / "wide" / "S.csv", c.csv);
+    try {
+      LoadWorkbook(*app, std::vector{dir / "wide"}, notes, {.csvPieceBytes = 4096});
+      ADD_FAILURE() << c.says << ": loaded";
+    } catch (const Failure& f) {
+      EXPECT_NE(std::string(f.what()).find(c.says), std::string::npos) << f.what();
+    }
+  }
   // Empty fields past the edge are no cells.
   WriteText(dir / "wide" / "S.csv", "a" + wide + "\n");
   EXPECT_EQ(Load(*app, {dir / "wide"}).ActiveSheet().CellValue(1, 1), Variant(u"a"));
@@ -903,13 +925,19 @@ TEST_F(WorkbookIo, CsvFilesReadInTheirEncodingAndWithTheirSeparator) {
 }
 
 // Only text loads as a CSV file: a package among several files, a binary file in a
-// folder of CSV files and text named .xlsx are refused, naming the file.
+// folder of CSV files, a UTF-16 sheet file of a workbook folder and text named .xlsx are
+// refused, naming the file; so is a pipe, with what it is.
 TEST_F(WorkbookIo, OnlyTextLoadsAsCsv) {
   WriteText(dir / "a.csv", "a\n");
   WriteText(dir / "b.csv", std::string("PK\x03\x04\x14\0", 6));
   WriteText(dir / "text.xlsx", "a,b\n");
   WriteText(dir / "csvs" / "a.csv", "a\n");
   WriteText(dir / "csvs" / "b.csv", std::string("GIF89a\x01\0\x01\0", 10));
+  WriteText(dir / "utf16" / kManifestFile, "quillary-workbook 3\nsheet S S.csv -1\n");
+  WriteText(dir / "utf16" / "S.csv", std::string("\xFF\xFE"
+                                                 "a\0,\0b\0",
+                                                 8));
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   const struct {
     std::vector<fs::path> paths;
     std::string message;
@@ -918,6 +946,8 @@ TEST_F(WorkbookIo, OnlyTextLoadsAsCsv) {
        QuotedPath(dir / "b.csv") + " is a zip archive or a compound file, not CSV text: a workbook loads on its own"},
       {{dir / "csvs"}, QuotedPath(dir / "csvs" / "b.csv") + " is a binary file, neither CSV text nor an xlsx workbook"},
       {{dir / "text.xlsx"}, "it is not an xlsx workbook (not a zip archive)"},
+      {{dir / "utf16"}, QuotedPath(dir / "utf16" / "S.csv") + " is text in UTF-16"},
+      {{dir / "pipe"}, QuotedPath(dir / "pipe") + " is a pipe (FIFO), not a file"},
   };
   for (const auto& c : cases) {
     try {
