@@ -740,11 +740,13 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
   }
   // The files as read, for a save over them to tell whether another program changed them.
   SourceFiles read;
+  const bool folder = paths.size() == 1 && fs::is_directory(paths.front(), ec);
   const auto stamped = [&](xl::Workbook& book) -> xl::Workbook& {
-    SetSource(book, std::move(read));
+    const fs::path named[] = {FolderPath(paths.front())};
+    SetSource(book, std::move(read), folder ? std::span<const fs::path>(named) : paths);
     return book;
   };
-  if (paths.size() == 1 && fs::is_directory(paths.front(), ec)) {
+  if (folder) {
     // The folder as the last save left it; nothing in it is changed.
     const FolderView view(FolderPath(paths.front()), WorkbookFolderFormat(), notes);
     if (fs::exists(fs::symlink_status(view.PathOf(kManifestFile), ec))) {
@@ -772,6 +774,8 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
 void CheckSaveTarget(const fs::path& path, bool overItsSource) {
   if (IsXlsmPath(path) && !overItsSource) throw Failure(MacroSaveRefusal(path));
   try {
+    // A link is written through only by a save of the workbook read through it.
+    if (!overItsSource) RefuseLinkTarget(FolderPath(path));
     if (!IsXlsxPath(path) && !IsXlsmPath(path)) {
       static_cast<void>(OwnFiles(TargetPath(path)));
       return;
@@ -795,9 +799,12 @@ void SaveWorkbook(xl::Workbook& book, const fs::path& folder, Notes& notes) {
     SaveXlsx(book, folder, notes);
     return;
   }
-  const fs::path target = TargetPath(folder);
+  // Where the workbook is written, told before a link is followed: a link the workbook
+  // was read through leads where it led, any other link is refused.
+  const fs::path target = WhereToSave(book, FolderPath(folder));
   // Under the folder's lock, once what earlier saves left is dealt with.
   SaveTransaction save(target, WorkbookFolderFormat(), notes);
+  save.SetNewFolderMode(SavedMode(book, target, /*folder=*/true));
   const std::vector<std::string> own = OwnFiles(target);
   // The workbook's own files there, when it was read from them, are as it read them.
   std::vector<fs::path> replaced;
@@ -812,7 +819,7 @@ void SaveWorkbook(xl::Workbook& book, const fs::path& folder, Notes& notes) {
   std::vector<std::tuple<std::string, std::size_t, std::uint64_t>> written;
   const auto write = [&](const std::string& file, std::string_view data) {
     written.emplace_back(file, data.size(), ContentDigest(data));
-    save.Write(file, data);
+    save.Write(file, data, SavedMode(book, target / file));
   };
   const std::vector<std::string> files = SheetFileNames(book, OtherFiles(target, own));
   Manifest manifest = ManifestOf(book, files);
@@ -836,7 +843,7 @@ void SaveWorkbook(xl::Workbook& book, const fs::path& folder, Notes& notes) {
   save.Commit(own, notes);
   SourceFiles saved;
   for (const auto& [file, size, digest] : written) saved.push_back(StampOf(target / file, size, digest));
-  RecordSaved(book, saved, target);
+  RecordSaved(book, saved, FolderPath(folder), target);
 }
 
 }  // namespace quillary::workbook

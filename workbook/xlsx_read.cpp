@@ -1614,7 +1614,8 @@ xl::Workbook& LoadXlsx(xl::memory::MemoryApplication& app, const fs::path& file,
   in.read(data.data(), static_cast<std::streamsize>(data.size()));
   if (!in || ec) throw Failure("cannot read '" + file.string() + "'");
   xl::Workbook& book = LoadXlsxData(app, data, file.string(), notes);
-  SetSource(book, {StampOf(file, data)});
+  const fs::path named[] = {file};
+  SetSource(book, {StampOf(file, data)}, named);
   return book;
 }
 

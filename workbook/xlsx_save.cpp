@@ -12,13 +12,17 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "workbook/failure.h"
+#include "workbook/file_kind.h"
+#include "workbook/plain_file.h"
 #include "workbook/source_stamp.h"
 #include "workbook/xlsx.h"
 #include "workbook/xlsx_package.h"
+#include "workbook/xlsx_xml.h"
 #include "workbook/xlsx_zip.h"
 
 namespace quillary::workbook {
@@ -150,9 +154,37 @@ std::string Listed(const std::vector<std::string>& things) {
   return list;
 }
 
+// What a file of these bytes is when it is no xlsx workbook ("a text file"); "" for one.
+std::string NotAnXlsxWorkbook(std::string_view data) {
+  switch (KindOfFile(data)) {
+    case FileKind::kText: return "a text file";
+    case FileKind::kUtf16Text: return "a text file in UTF-16";
+    case FileKind::kOpenDocument: return "an OpenDocument file";
+    case FileKind::kBinary: return "a binary file";
+    case FileKind::kPackage: break;
+  }
+  if (!data.starts_with("PK")) return "an OLE compound file (an encrypted workbook or an old .xls workbook)";
+  try {
+    const ZipArchive zip(data);
+    return zip.Has(BookPartOf(zip)) ? std::string() : std::string("a zip archive that holds no workbook");
+  } catch (const Failure&) {
+    return "a zip archive that cannot be read";
+  }
+}
+
 }  // namespace
 
 void RefuseToLoseWhatTheFileHolds(const fs::path& target) {
+  // A save replaces only an xlsx workbook (or an empty file, which holds nothing).
+  std::string what = NotAPlainFile(target);
+  std::error_code ec;
+  if (what.empty() && fs::is_regular_file(target, ec) && fs::file_size(target, ec) > 0)
+    what = NotAnXlsxWorkbook(ReadFile(target));
+  if (!what.empty()) {
+    throw Failure(
+        "cannot save to '" + target.string() + "': it is " + what +
+        ", not an xlsx workbook, and a save replaces no other file; nothing was written. Save to another name");
+  }
   const std::vector<std::string> lost = UnwrittenIn(target);
   if (lost.empty()) return;
   throw Failure("cannot save over '" + target.string() + "': it holds what this program cannot write, which the save " +
@@ -182,13 +214,12 @@ std::string UnwrittenNote(const fs::path& source, const fs::path& saved) {
 }
 
 void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
-  fs::path target = fs::absolute(file).lexically_normal();
+  // Where it writes, told before a link is followed: a link the workbook was read
+  // through leads to the file it led to (the link stays a link), any other is refused.
+  const fs::path target = WhereToSave(book, file);
   std::error_code ec;
-  // A link is followed: the file it leads to is saved, and the link stays a link.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path linked = fs::canonical(target, ec);
-    if (ec) throw Failure("cannot save to '" + target.string() + "': it is a link that leads to no file");
-    target = linked;
+  if (fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(target, ec)) {
+    throw Failure("cannot save to '" + file.string() + "': it is a link that leads to no file");
   }
   if (fs::is_directory(target, ec)) throw Failure("cannot save to '" + target.string() + "': it is a folder");
   if (!fs::is_directory(target.parent_path(), ec)) {
@@ -287,15 +318,8 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
       if (!out) throw Failure(std::string("cannot write the file: ") + std::strerror(errno));
     }
     // mkstemps makes the file private: the saved workbook keeps the permissions of the
-    // file it replaces, or gets the usual ones.
-    struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) == 0) {
-      ::fchmod(fd, replaced.st_mode & 07777);
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd, 0666 & ~mask);
-    }
+    // file it replaces, or gets those of a new file that the workbook's own allow.
+    if (const std::optional<unsigned> mode = SavedMode(book, target)) ::fchmod(fd, static_cast<mode_t>(*mode));
     // On the disk before it takes the target's place, so that a crash leaves the old
     // file or the new one, never an empty one.
     if (::fsync(fd) != 0) throw Failure(std::string("cannot write the file: ") + std::strerror(errno));
@@ -306,7 +330,7 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
     // Once more, as late as it can be: making the package took time.
     if (std::string why = ChangedSinceRead(book, {target}); !why.empty()) throw Failure(why);
     if (::rename(temp.c_str(), target.c_str()) != 0) throw Failure(std::strerror(errno));
-    RecordSaved(book, {StampOf(target, size, digest)});
+    RecordSaved(book, {StampOf(target, size, digest)}, file);
     const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
       ::fsync(folder);

@@ -1804,15 +1804,16 @@ TEST_F(Xlsx, FailedSaveLeavesTheOldFile) {
             std::string::npos);
 }
 
-// A save over a file keeps its permissions, and a save through a link writes the file
-// the link leads to and leaves the link as it is.
+// A save over a file keeps its permissions, and a save of a workbook read through a link
+// writes the file the link leads to and leaves the link as it is.
 TEST_F(Xlsx, ASaveKeepsTheFilesPermissionsAndLinks) {
-  xl::memory::FileBook& book = app->AddWorkbook(xl::memory::GridSize::Large);
-  book.Sheets().Item(1).Range(u"A1").SetValue(u"first");
+  xl::memory::FileBook& made = app->AddWorkbook(xl::memory::GridSize::Large);
+  made.Sheets().Item(1).Range(u"A1").SetValue(u"first");
   const fs::path real = dir / "real.xlsx", link = dir / "link.xlsx";
-  SaveXlsx(book, real, notes);
+  SaveXlsx(made, real, notes);
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink("real.xlsx", link);
+  xl::memory::FileBook& book = Load(*app, link);
   book.Sheets().Item(1).Range(u"A1").SetValue(u"second");
   SaveXlsx(book, link, notes);
   EXPECT_TRUE(fs::is_symlink(link));
