@@ -365,6 +365,8 @@ bool IsSaveEntry(std::string_view name) {
 
 void SetSaveStepHook(std::function<void(SaveStep)> hook) { StepHook() = std::move(hook); }
 
+void SaveStepReached(SaveStep step) { Step(step); }
+
 // ----- locks -----
 
 namespace {

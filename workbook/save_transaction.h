@@ -139,9 +139,14 @@ enum class SaveStep {
   kManifestMoved,   // the manifest is in place
   kStagingCleared,  // the staging folder holds only its journal and lock
   kJournalRemoved,  // and only its lock
+  // A save of an xlsx file: its new file is written, and what is at the target looked at
+  // a last time; the new file takes the target's place next.
+  kReplacing,
 };
 // Calls `hook` at each step of every save from now on (an empty hook: none).
 void SetSaveStepHook(std::function<void(SaveStep)> hook);
+// Tells the hook that a save reached `step` (the saves of other files than folders).
+void SaveStepReached(SaveStep step);
 
 class SaveTransaction {
  public:

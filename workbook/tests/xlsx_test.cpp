@@ -1821,7 +1821,44 @@ TEST_F(Xlsx, ASaveKeepsTheFilesPermissionsAndLinks) {
   xl::memory::FileBook& back = Load(*app, real);
   EXPECT_EQ(back.Sheets().Item(1).Range(u"A1").Value(), Variant(u"second"));
   fs::remove(real);
-  EXPECT_NE(FailureOf([&] { SaveXlsx(book, link, notes); }).find("leads to no file"), std::string::npos);
+  const std::string gone = FailureOf([&] { SaveXlsx(book, link, notes); });
+  EXPECT_NE(gone.find("leads to no file"), std::string::npos) << gone;
+}
+
+// Runs `save` in a child process that ends at `step` of it, as a save killed there.
+void SaveKilledAt(SaveStep step, const std::function<void()>& save) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SetSaveStepHook([&](SaveStep reached) {
+      if (reached == step) ::_exit(0);
+    });
+    try {
+      save();
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not reach its step";
+}
+
+// A file name near the longest a folder takes saves where it loads: the file written
+// beside it first takes a shorter name, which the next save still finds when a save
+// was killed.
+TEST_F(Xlsx, ALongFileNameSavesOverItself) {
+  const std::string name = std::string(240, 'n') + "\xC3\xA9.xlsx";  // 247 bytes
+  xl::memory::FileBook& made = app->AddWorkbook(xl::memory::GridSize::Large);
+  made.Sheets().Item(1).Range(u"A1").SetValue(u"first");
+  SaveXlsx(made, dir / name, notes);
+  xl::memory::FileBook& book = Load(*app, dir / name);
+  book.Sheets().Item(1).Range(u"A1").SetValue(u"second");
+  // A save killed as its file is about to take the target's place leaves that file.
+  SaveKilledAt(SaveStep::kReplacing, [&] { SaveXlsx(book, dir / name, notes); });
+  ASSERT_EQ(testing::Listing(dir.Path()).size(), 2u);
+  SaveXlsx(book, dir / name, notes);
+  EXPECT_EQ(testing::Listing(dir.Path()), std::vector<std::string>{name});
+  EXPECT_EQ(Load(*app, dir / name).Sheets().Item(1).Range(u"A1").Value(), Variant(u"second"));
 }
 
 // A file that a killed save left beside the target goes with the next save; the file
