@@ -249,8 +249,14 @@ void RefuseToLoseWhatTheFileHolds(const fs::path& target) {
   // A save replaces only an xlsx workbook (or an empty file, which holds nothing).
   std::string what = NotAPlainFile(target);
   std::error_code ec;
-  if (what.empty() && fs::is_regular_file(target, ec) && fs::file_size(target, ec) > 0)
-    what = NotAnXlsxWorkbook(ReadFile(target));
+  if (what.empty() && fs::is_regular_file(target, ec) && fs::file_size(target, ec) > 0) {
+    // Its first bytes tell what it is, but for a package, which is read whole.
+    std::string start(64 * 1024, '\0');
+    std::ifstream in(target, std::ios::binary);
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    what = NotAnXlsxWorkbook(start.starts_with("PK") ? ReadFile(target) : start);
+  }
   if (!what.empty()) {
     throw Failure(
         "cannot save to '" + target.string() + "': it is " + what +
