@@ -399,13 +399,21 @@ std::size_t NetlistIndent(Text firstLine) {
 Text CleanNetlistLine(Text line, std::size_t indent) {
   host::RplcHspace(line);
   const bool continuation = line.size() >= indent + 1 && line.find_first_not_of(u' ') >= indent + 1;
-  Text text = continuation ? Text(u";") : Text();
-  text += vba::LTrim(line);
-  host::ReplaceItRef(text, u", ", u",");
-  host::ReplaceItRef(text, u" ", u",");
-  host::ReplaceItRef(text, u";;", u";");
-  host::ReplaceItRef(text, u",,", u",");
-  host::ReplaceItRef(text, u";,", u";");
+  line = vba::LTrim(line);
+  // The net name is what stands before the first semicolon, as written; a continuation
+  // line holds nodes only.
+  const std::size_t semicolon = continuation ? 0 : line.find(u';');
+  if (semicolon == Text::npos) return vba::Trim(line);
+  Text text = continuation ? Text() : vba::Trim(TextView(line).substr(0, semicolon));
+  Text nodes = line.substr(continuation ? 0 : semicolon + 1);
+  // Blanks, commas and further semicolons all part nodes.
+  host::ReplaceItRef(nodes, u", ", u",");
+  host::ReplaceItRef(nodes, u" ", u",");
+  host::ReplaceItRef(nodes, u";", u",");
+  host::ReplaceItRef(nodes, u",,", u",");
+  if (!nodes.empty() && nodes.front() == u',') nodes.erase(0, 1);
+  text += u';';
+  text += nodes;
   return text;
 }
 

@@ -92,6 +92,9 @@ SCRIPTS
   at the start of the file is skipped. Paths are relative to the current directory. A
   line beginning with "#### expected" ends the script: scenario files (tests/scenarios)
   keep their expected results after it.
+  A script runs with the rights of the user who runs it: it reads and writes the files
+  and folders it names, by any path that user can reach (absolute, or with ".."), and
+  no others. Run only scripts you trust, as you would a shell script.
 
 COMMANDS
 )";
@@ -167,6 +170,10 @@ WORKBOOK FOLDERS
   any error; a save cut short is finished or removed by the next save (a load changes
   nothing: it reads the workbook as that save's journal says). A save of a folder waits
   for another process's save of it.
+  A save (to a folder or an xlsx file) writes through a symbolic link only when the
+  workbook was loaded through it, and to a new name replaces only a workbook of its
+  kind (or an empty file). It never makes a file readable by more people than the file
+  it replaces or, for a new file, than the files the workbook was loaded from.
 )";
 
 struct Options {

@@ -200,9 +200,14 @@ host::Proceed Subtraction::Run(std::int64_t& countA) {
   compareTwo_ = o_.compareTwo;
 
   ClearSideList(a_);
-  ClearSideList(b_);
-  countB_ = ColumnCount(b_, kItemText);
-  if (countB_ == 0 && (!compareTwo_ || o_.stage == host::CompareStage::kGatherRight)) return host::Proceed::kStop;
+  if (o_.withoutListB) {
+    countB_ = 0;
+  } else {
+    ClearSideList(b_);
+    countB_ = ColumnCount(b_, kItemText);
+  }
+  if (countB_ == 0 && (o_.withoutListB || !compareTwo_ || o_.stage == host::CompareStage::kGatherRight))
+    return host::Proceed::kStop;
 
   Prepare();
   countA = countA_;

@@ -37,6 +37,10 @@ TEST(CleanNetlistLine, LeavesANameASemicolonAndCommaJoinedNodes) {
       {2, u"  NAME_B; X", u"NAME_B;X"},
       {2, u"\u00A0\u00A0\u00A0X", u";X"},
       {0, u"NAME;; a", u"NAME;a"},
+      // A name keeps its blanks; a second semicolon parts nodes like a comma.
+      {0, u"ZED A ; d1; d2", u"ZED A;d1,d2"},
+      {2, u"   e1; e2", u";e1,e2"},
+      {0, u"GND", u"GND"},
       {0, u"N; a  ", u"N;a,"},
       {0, u"", u""},
   };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,9 @@ TEST_F(GetCommand, SavesWithSaveOrSaveTo) {
   WriteText(dir / "taken" / "notes.txt", "mine");
   const std::string rich = workbook::testing::XlsxWithATableAndAFrozenPane();
   WriteText(dir / "rich.xlsx", rich);
+  WriteText(dir / "rc", "export PATH\n");
+  WriteText(dir / "notes.xlsx", "my notes\n");
+  std::filesystem::create_symlink(dir / "rc", dir / "link.xlsx");
   const struct {
     std::vector<std::string> args;
     std::string err;
@@ -254,6 +258,10 @@ TEST_F(GetCommand, SavesWithSaveOrSaveTo) {
       {{"get", (dir / "parts").string(), "A2", "--save-to", (dir / "no" / "such" / "x.xlsx").string()},
        "does not exist"},
       {{"get", (dir / "parts").string(), "A2", "--save-to", (dir / "rich.xlsx").string()}, "would lose: tables"},
+      {{"get", (dir / "parts").string(), "A2", "--save-to", (dir / "notes.xlsx").string()},
+       "it is a text file, not an xlsx workbook"},
+      {{"get", (dir / "parts").string(), "A2", "--save-to", (dir / "link.xlsx").string()},
+       "it is a symbolic link to '" + (dir / "rc").string() + "'"},
   };
   for (const auto& r : refused) {
     const Outcome bad = RunInProcess(r.args);
@@ -264,6 +272,8 @@ TEST_F(GetCommand, SavesWithSaveOrSaveTo) {
   EXPECT_EQ(ReadText(dir / "list.csv"), "b\r\na\r\nb\r\n");
   EXPECT_EQ(ReadText(dir / "taken" / "notes.txt"), "mine");
   EXPECT_EQ(ReadText(dir / "rich.xlsx"), rich);
+  EXPECT_EQ(ReadText(dir / "notes.xlsx"), "my notes\n");
+  EXPECT_EQ(ReadText(dir / "rc"), "export PATH\n");
   // Saved over itself, an xlsx file keeps what the workbook does not model.
   const Outcome over = RunInProcess({"get", (dir / "rich.xlsx").string(), "A1", "--save"});
   EXPECT_EQ(over.status, kExitOk) << over.err;
