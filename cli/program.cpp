@@ -118,8 +118,8 @@ QUESTIONS
   unless "answer break" queued something, or 6 (stop) once Ctrl-C was pressed; a
   question the component asks after Ctrl-C is not answered: the run stops there.
   At a terminal, a long request's progress (what the component writes on the status
-  bar) is shown on standard error as one line that rewrites itself; off a terminal it
-  is not shown. Events queued with "query-events" are sent into the component while
+  bar) is shown on standard error as one line that rewrites itself, where a load or a
+  save says what it is doing meanwhile; off a terminal none of it is shown. Events queued with "query-events" are sent into the component while
   the Query form is shown; the cell the form shows (the active cell) is reported when
   it opens and after each event. With none queued, an interactive session shows the
   Query form at the terminal (its caption, labels, texts, the cell and its comment)

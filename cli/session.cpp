@@ -84,13 +84,31 @@ void Session::Connect() {
   }
 }
 
-void Session::Open(const std::function<void(workbook::Notes&)>& load) {
+// Says on the progress line, if there is one, what a long step that writes no
+// progress of its own is doing, until it ends.
+class Session::Working {
+ public:
+  Working(ProgressLine* line, const std::string& what) : line_(line) {
+    if (line_ != nullptr) line_->Show(Variant(FromUtf8(what)));
+  }
+  ~Working() {
+    if (line_ != nullptr) line_->Clear();
+  }
+  Working(const Working&) = delete;
+  Working& operator=(const Working&) = delete;
+
+ private:
+  ProgressLine* line_;
+};
+
+void Session::Open(const std::string& what, const std::function<void(workbook::Notes&)>& load) {
   // The new workbook is read into an application of its own first, so that a load that
   // fails leaves the open workbook as it was.
   auto previous = std::move(app_);
   workbook::Notes notes;
   try {
     NewApplication();
+    const Working working(progress_, "Loading " + what + " ...");
     load(notes);
   } catch (...) {
     app_ = std::move(previous);
@@ -102,7 +120,8 @@ void Session::Open(const std::function<void(workbook::Notes&)>& load) {
 }
 
 void Session::Load(std::span<const fs::path> paths) {
-  Open([&](workbook::Notes& notes) { workbook::LoadWorkbook(*app_, paths, notes); });
+  Open(paths.empty() ? std::string() : workbook::QuotedPath(paths.front()),
+       [&](workbook::Notes& notes) { workbook::LoadWorkbook(*app_, paths, notes); });
   // A workbook folder or an xlsx file is saved back where it came from.
   // (An .xlsm too, whose save keeps its macros.)
   if (paths.size() == 1 && (workbook::IsWorkbookFolder(paths.front()) || workbook::IsXlsxPath(paths.front()) ||
@@ -112,7 +131,8 @@ void Session::Load(std::span<const fs::path> paths) {
 }
 
 void Session::LoadData(std::string data, std::string_view name) {
-  Open([&](workbook::Notes& notes) { workbook::LoadWorkbookData(*app_, std::move(data), name, notes); });
+  Open(std::string(name),
+       [&](workbook::Notes& notes) { workbook::LoadWorkbookData(*app_, std::move(data), name, notes); });
 }
 
 void Session::New(xl::memory::GridSize grid) {
@@ -125,7 +145,10 @@ void Session::Save(const std::optional<fs::path>& folder) {
   if (!folder && !saveFolder_) throw workbook::Failure("the workbook has no folder yet: give one to save to");
   const fs::path target = folder ? *folder : *saveFolder_;
   workbook::Notes notes;
-  workbook::SaveWorkbook(Book(), target, notes);
+  {
+    const Working working(progress_, "Saving " + workbook::QuotedPath(target) + " ...");
+    workbook::SaveWorkbook(Book(), target, notes);
+  }
   std::error_code ec;
   // A save to xlsx keeps the package and says itself what it could not keep.
   if (saveFolder_ && workbook::IsXlsxPath(*saveFolder_) && !workbook::IsXlsxPath(target) &&

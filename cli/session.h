@@ -120,8 +120,10 @@ class Session {
 
  private:
   void NewApplication();
-  // Opens the workbook `load` reads into the new application, in place of the open one.
-  void Open(const std::function<void(workbook::Notes&)>& load);
+  // Opens the workbook `load` reads into the new application, in place of the open one;
+  // `what` names it on the progress line meanwhile.
+  void Open(const std::string& what, const std::function<void(workbook::Notes&)>& load);
+  class Working;
   // Hands the application to the component.
   void Connect();
   void SendQueryEvents(std::span<Variant> args);

@@ -503,6 +503,8 @@ TEST_F(Program, ProgressShowsOnOneLineOfATerminal) {
     EXPECT_TRUE(Has(shown, half)) << shown;
     EXPECT_FALSE(Has(shown, half + half)) << shown;
     EXPECT_TRUE(shown.ends_with("OOOOOOOOOOOO\x1b[K\r\x1b[K")) << shown;
+    // A load, which writes no progress of its own, says what it does meanwhile.
+    EXPECT_TRUE(shown.starts_with("\rLoading '")) << shown;
     EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
   }
   // The text the line shows asks for Ctrl-C where the component asks for the Ctrl key.
