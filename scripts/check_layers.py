@@ -61,7 +61,7 @@ RULES = (
     (("workbook",), ("platform/excel/memory", "platform/excel", "platform/runtime")),
     (("com",), ("drivers", "the engines", "services", "items", "sheets", "host", "the whole platform")),
     (("com/stand_in",), ("com/quillary3.h", "drivers", "the engines", "services", "items", "sheets", "host", "the whole platform")),
-    (("cli",), ("workbook", "com/stand_in", "drivers", "the engines", "services", "items", "sheets", "host", "the whole platform")),
+    (("cli",), ("workbook", "com/stand_in", "com/version.h", "drivers", "the engines", "services", "items", "sheets", "host", "the whole platform")),
     (("cmake",), ()),
     (("bench", "fuzz"), (ANYTHING,)),
 )

@@ -771,6 +771,19 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
   return stamped(LoadCsvFiles(app, files, read, notes, settings, std::move(data)));
 }
 
+xl::Workbook& LoadWorkbookData(xl::memory::MemoryApplication& app, std::string data, std::string_view name,
+                               Notes& notes, const LoadSettings& settings) {
+  const phases::Scope timed("load");
+  const fs::path shown{std::string(name)};
+  if (KindOfFile(data) == FileKind::kPackage) return LoadXlsxData(app, data, shown.string(), notes);
+  CsvText text = CsvFileText(shown, std::move(data), /*sheetFile=*/false, notes);
+  xl::Workbook& book = app.AddWorkbook(GridSize::Large);
+  xl::Worksheet& sheet = *MakeSheets(book, {kDataSheetName}).front();
+  FillSheet(sheet, shown, text, notes, settings.csvPieceBytes);
+  sheet.Activate();
+  return book;
+}
+
 void CheckSaveTarget(const fs::path& path, bool overItsSource) {
   if (IsXlsmPath(path) && !overItsSource) throw Failure(MacroSaveRefusal(path));
   try {

@@ -160,6 +160,7 @@ std::string NotAnXlsxWorkbook(std::string_view data) {
     case FileKind::kText: return "a text file";
     case FileKind::kUtf16Text: return "a text file in UTF-16";
     case FileKind::kOpenDocument: return "an OpenDocument file";
+    case FileKind::kFlatOpenDocument: return "a flat OpenDocument file";
     case FileKind::kBinary: return "a binary file";
     case FileKind::kPackage: break;
   }

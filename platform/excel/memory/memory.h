@@ -196,6 +196,9 @@ class MemoryApplication : public Application {
   virtual void SetClipboardReader(std::function<Text()> reader) = 0;
   virtual void SetClipboardViewer(ClipboardViewer viewer) = 0;
   virtual void SetVersion(TextView version) = 0;
+  // Called with what is written on the status bar, each time: a text, or False when the
+  // application shows its own again (a host shows the progress it carries).
+  virtual void SetStatusBarObserver(std::function<void(const Variant&)> observer) = 0;
   virtual const FindSettings& RememberedFind() const = 0;
   virtual const TextToColumnsSettings& RememberedTextToColumns() const = 0;
   // What the next TextToColumns remembers from the last, as a platform may change it

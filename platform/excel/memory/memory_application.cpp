@@ -80,6 +80,7 @@ void MemoryApplicationImpl::SetStatusBar(const Variant& textOrFalse) {
   } else {
     statusBar_ = vba::CStr(textOrFalse);
   }
+  if (statusBarObserver_) statusBarObserver_(statusBar_);
 }
 
 std::optional<xl::Range> MemoryApplicationImpl::Intersect(const xl::Range& a, const xl::Range& b) {

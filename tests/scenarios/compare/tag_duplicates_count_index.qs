@@ -99,6 +99,9 @@ quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
 quillary: answered UseNew (queued)
 quillary: the Query form is shown
 quillary: the active cell is $A$1
+quillary: line 24: fault: Duplicate, the Item R2, in these cells of Sheet1:
+  A1	R1, R2
+  A3	R2
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 
@@ -142,3 +145,7 @@ quillary: message [Yes]* [No]
 quillary: answered No (queued)
 quillary: the Query form is shown
 quillary: the active cell is $D$1
+quillary: line 38: fault: Duplicate, the Item R5, in these cells of Sheet1:
+  D1	R5
+  D2	R5
+#### expected status 1

@@ -59,3 +59,7 @@ quillary: message (information) [OK]
 
   You can Right-click the cell of the comment box and use Quillary's "Copy Comment Text" to copy the text into the clipboard for pasting.
 quillary: answered OK (default)
+quillary: line 17: fault: Duplicate, 2 Items are each in more than one cell of Sheet1:
+  apple	A2, A4
+  pear	A1, A3
+#### expected status 1

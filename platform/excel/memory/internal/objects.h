@@ -431,6 +431,9 @@ class MemoryApplicationImpl final : public MemoryApplication {
   }
   void SetClipboardViewer(ClipboardViewer viewer) override { clipboard_ = std::move(viewer); }
   void SetVersion(TextView version) override { version_ = Text(version); }
+  void SetStatusBarObserver(std::function<void(const Variant&)> observer) override {
+    statusBarObserver_ = std::move(observer);
+  }
   MemoryWorkbook& AddWorkbook(GridSize grid) override;
   const FindSettings& RememberedFind() const override { return find_; }
   const TextToColumnsSettings& RememberedTextToColumns() const override { return textToColumns_; }
@@ -493,6 +496,7 @@ class MemoryApplicationImpl final : public MemoryApplication {
   bool screenUpdating_ = true;
   long cursor_ = xlDefault;
   Variant statusBar_ = false;
+  std::function<void(const Variant&)> statusBarObserver_;
   bool displayStatusBar_ = true;
   bool displayAlerts_ = true;
   long commentIndicator_ = xlCommentIndicatorOnly;
