@@ -14,7 +14,7 @@
 #include "cli/parse_command.h"
 #include "cli/script.h"
 #include "cli/session.h"
-#include "com/version.h"
+#include "com/build_version.h"
 #include "drivers/routines.h"
 #include "host/routines.h"
 #include "workbook/failure.h"
@@ -45,7 +45,7 @@ in-memory spreadsheet: one request on a range of a workbook, or a script of comm
                                  script (see PARSE below)
   quillary run SCRIPT [ARG...]   runs the script file SCRIPT (see RUN below)
   quillary COMMAND --help        the part of this text about one command
-  quillary --version             the version, the in-process server's
+  quillary --version             the build's version (the in-process server's too)
 
   Options take their value as "--name value" or "--name=value"; "--" ends the options
   (an argument after it that begins with "-" is no option). WORKBOOK "-" reads a
@@ -301,7 +301,7 @@ SessionOptions SessionOptionsFor(const ProgramIo& io, bool interactive, bool ver
   return options;
 }
 
-std::string VersionText() { return "quillary " QUILLARY_VERSION_TEXT "\n"; }
+std::string VersionText() { return "quillary " QUILLARY_FILE_VERSION_TEXT "\n"; }
 
 std::string HelpText() {
   return std::string(kUsage) + std::string(kIntro) + RunHelp() + "\n" + GetHelp() + "\n" + ActionHelp() + "\n" +

@@ -14,7 +14,7 @@
 #include "cli/connection.h"
 #include "cli/progress_line.h"
 #include "cli/tests/run_program.h"
-#include "com/version.h"
+#include "com/build_version.h"
 #include "drivers/routines.h"
 #include "host/connect.h"
 #include "platform/system/memory/memory_system.h"
@@ -386,8 +386,8 @@ TEST_F(Program, ArgumentsAsGnuToolsTakeThem) {
     std::string out;
     std::string err;  // all of standard error
   } cases[] = {
-      {{"--version"}, kExitOk, "quillary " QUILLARY_VERSION_TEXT "\n", ""},
-      {{"get", "--version"}, kExitOk, "quillary " QUILLARY_VERSION_TEXT "\n", ""},
+      {{"--version"}, kExitOk, "quillary " QUILLARY_FILE_VERSION_TEXT "\n", ""},
+      {{"get", "--version"}, kExitOk, "quillary " QUILLARY_FILE_VERSION_TEXT "\n", ""},
       {{"get", book, "A2:A4", "--mode=Null", "--comma-space"}, kExitOk, "R1-R2, R5-R7, C1-C4, U1\n", "Count = 10\n"},
       {{"get", "--comma-space", "--", (dir / "-parts").string(), "A2:A4"},
        kExitOk,
