@@ -131,7 +131,7 @@ class Gatherer {
   std::size_t ownUsed_ = 0;
   std::size_t pendingInBlock_ = 0;  // of pending_, the last rows made in the block being walked
   std::vector<std::vector<PendingRow>> held_, spares_;
-  std::vector<Variant> blockValues_;
+  ColumnBlock block_{kPrefix2};
   TextView key_;  // what +2 of the row classified last holds: a view of its Item
   Text keyText_;  // or of this, +2 read back from the working sheet
   CellWalk walk_;
@@ -483,6 +483,7 @@ void Gatherer::KeepRows(CellBlock& block) {
         row.cells[i] = std::move((*p)->cells[i]);
       }
       row.written = (*p)->written;
+      row.typed = (*p)->typed;
       *p = &row;
     }
   }
@@ -513,21 +514,23 @@ void Gatherer::Flush() {
   const auto rows = static_cast<long>(pending_.size());
   const auto from = static_cast<long>(pendingFrom_);
   if (width > 0) {
-    // The rows' cells move into the values, a text moved onto a text giving the row the
-    // value's buffer to fill again: the texts' buffers go round rather than being made
+    // The rows' cells move into the block, a text moved onto a text giving the row the
+    // block's buffer to fill again: the texts' buffers go round rather than being made
     // anew for every block.
-    blockValues_.resize(static_cast<std::size_t>(rows * width));
-    auto value = blockValues_.begin();
     for (PendingRow* row : pending_) {
-      for (long c = 1; c <= width; ++c, ++value) {
-        if (row->Filled(c) != nullptr) {
-          *value = std::move(row->cells[static_cast<std::size_t>(c - 1)]);
-        } else if (!value->IsEmpty()) {
-          *value = Variant();
+      const std::size_t k = block_.AddRow();
+      for (long c = 1; c <= width; ++c) {
+        Variant& value = block_.At(k, c - 1);
+        if (row->Filled(c) == nullptr) {
+          if (!value.IsEmpty()) value = Variant();
+        } else if (row->Typed(c)) {
+          block_.Typed(k, c - 1, std::move(row->cells[static_cast<std::size_t>(c - 1)]));
+        } else {
+          value = std::move(row->cells[static_cast<std::size_t>(c - 1)]);
         }
       }
     }
-    sheet_->Range(anchor_->Offset(from, kCellAddr), anchor_->Offset(from + rows - 1, width)).SetValues(blockValues_);
+    block_.Write(anchor_->Offset(from, kCellAddr), width);
   }
   pending_.clear();
   ownUsed_ = 0;

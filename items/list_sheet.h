@@ -100,6 +100,42 @@ class ColumnReader {
   std::vector<Variant> block_;
   std::int64_t from_ = 0;  // the row offset of block_'s first value; 0 before the first read
 };
+// A block of rows written onto a few columns of the working sheet in one write, with
+// their values as the walk knows them (Range::StoreValues: a text stays a text, no entry
+// rule reads it), filled a row at a time. The values are kept from block to block, in
+// their texts' buffers. A value the sheet is to read as it reads a typed entry (a text
+// that may become a number) is entered on its own after the block (Typed).
+class ColumnBlock {
+ public:
+  explicit ColumnBlock(long columns) : columns_(static_cast<std::size_t>(columns)) {}
+
+  std::size_t Rows() const { return rows_; }
+  // Adds a row and returns its index; the caller then sets each of its columns through
+  // At (Empty where the row has nothing).
+  std::size_t AddRow();
+  // The value of column `column` (from 0) of row `row` (from 0).
+  Variant& At(std::size_t row, long column) { return values_[row * columns_ + static_cast<std::size_t>(column)]; }
+  // The cell at (row, column) gets `typed` as SetValue enters it, once the block is
+  // written; the block holds nothing there.
+  void Typed(std::size_t row, long column, Variant typed);
+  // Writes the block's rows from `first` down, over its first `columns` columns (all by
+  // default, which every row must then set), and empties the block.
+  void Write(const xl::Range& first, long columns);
+  void Write(const xl::Range& first) { Write(first, static_cast<long>(columns_)); }
+
+ private:
+  std::size_t columns_;
+  std::size_t rows_ = 0;
+  // Row by row, `columns_` a row; the values past the block's keep their buffers.
+  std::vector<Variant> values_;
+  struct TypedCell {
+    std::size_t row;
+    long column;
+    Variant value;
+  };
+  std::vector<TypedCell> typed_;
+};
+
 // The value that makes the sheet keep a text as text: "'" & text (for whole-area writes).
 Variant TextEntry(TextView text);
 // Makes `value` the TextEntry of `text`, in the buffer of the text it held (for blocks

@@ -174,7 +174,7 @@ class SortCount {
     }
     Variant& value = writeValues_[writesUsed_ - 1];
     if (text != nullptr) {
-      PutTextEntry(value, *text);
+      value.ResetText().assign(*text);
     } else {
       value = Variant();
     }
@@ -185,7 +185,7 @@ class SortCount {
       std::size_t j = i + 1;
       while (j < writesUsed_ && writeRows_[j] == writeRows_[j - 1] + 1) ++j;
       sheet_.Range(Cell(writeRows_[i], kIndexNum2), Cell(writeRows_[j - 1], kIndexNum2))
-          .SetValues(std::span<const Variant>(writeValues_.data() + i, j - i));
+          .StoreValues(std::span<const Variant>(writeValues_.data() + i, j - i));
       i = j;
     }
     writesUsed_ = 0;
@@ -345,7 +345,7 @@ class SortCount {
   // the style it was written in ("R1-R3" and "R1-3"; a window edited by hand may hold
   // both) and has the number after its one hyphen replaced by N2.
   void JoinToLast(const Text& q, const Text& n2) {
-    const bool pending = sideUsed_ > 0;
+    const bool pending = sideItems_.Rows() > 0;
     // A SideItem not yet written is extended where it is kept.
     Text written;
     if (!pending) written = CellText(Cell(next_ - 1, kSideItem));
@@ -360,7 +360,7 @@ class SortCount {
     }
     x += n2;
     if (pending) {
-      PutTextEntry(sideItems_[sideUsed_ - 1], x);
+      sideItems_.At(sideItems_.Rows() - 1, 0).ResetText().assign(x);
     } else {
       WriteText(Cell(next_ - 1, kSideItem), x);
     }
@@ -403,21 +403,14 @@ class SortCount {
   // The next SideItem. The walk reads no SideItem but the last (JoinToLast, and
   // LimitReached after a flush), so they are written a block at a time.
   void AddSideItem(TextView item) {
-    if (sideUsed_ == 0) sideFrom_ = next_;
-    // The block's values are filled again from block to block, in their texts' buffers.
-    if (sideItems_.size() == sideUsed_) sideItems_.emplace_back();
-    PutTextEntry(sideItems_[sideUsed_++], item);
+    if (sideItems_.Rows() == 0) sideFrom_ = next_;
+    sideItems_.At(sideItems_.AddRow(), 0).ResetText().assign(item);
     lastSide_.assign(item);
     ++next_;
-    if (sideUsed_ >= static_cast<std::size_t>(kBlockRows)) FlushSideItems();
+    if (sideItems_.Rows() >= static_cast<std::size_t>(kBlockRows)) FlushSideItems();
   }
 
-  void FlushSideItems() {
-    if (sideUsed_ == 0) return;
-    sheet_.Range(Cell(sideFrom_, kSideItem), Cell(next_ - 1, kSideItem))
-        .SetValues(std::span<const Variant>(sideItems_.data(), sideUsed_));
-    sideUsed_ = 0;
-  }
+  void FlushSideItems() { sideItems_.Write(Cell(sideFrom_, kSideItem)); }
 
   // ----- IgnoreIndex# -----
 
@@ -487,25 +480,25 @@ class SortCount {
     return &sorted_[static_cast<std::size_t>((i - rowsFrom_) * kWidth)];
   }
 
-  // Copies an Item row (its OrderNum to ItemText values) into the next DupsList row. A
-  // text is written as text; any other value is written as its text without the
-  // apostrophe, which the sheet reads as it reads a typed entry (a number becomes a
-  // number again).
+  // Copies an Item row (its OrderNum to ItemText values) into the next DupsList row.
+  // The address and a text Item are kept as texts, OrderNum as it stands; a text in
+  // OrderNum and an Item that is no text (written as its text) go as typed entries
+  // (a number becomes a number again).
   void CopyToDupsList(const Variant* row) {
-    if (dupsUsed_ == 0) dupsFrom_ = next_;
-    // The block's values are filled again from block to block, in the buffers of their
-    // texts.
-    if (dups_.size() < dupsUsed_ + 3) dups_.resize(dupsUsed_ + 3);
-    Variant* out = &dups_[dupsUsed_];
-    dupsUsed_ += 3;
-    out[0] = row[kOrderNum];
+    if (dups_.Rows() == 0) dupsFrom_ = next_;
+    const std::size_t k = dups_.AddRow();
+    if (row[kOrderNum].IsText()) {
+      dups_.Typed(k, 0, row[kOrderNum]);
+    } else {
+      dups_.At(k, 0) = row[kOrderNum];
+    }
     const Variant& address = row[kCellAddr];
-    PutTextEntry(out[1], address.IsText() ? TextView(address.AsText()) : TextView(ValueText(address)));
+    dups_.At(k, 1).ResetText().assign(address.IsText() ? TextView(address.AsText()) : TextView(ValueText(address)));
     const Variant& item = row[kItemText];
     if (item.IsText()) {
-      PutTextEntry(out[2], item.AsText());
+      dups_.At(k, 2).ResetText().assign(item.AsText());
     } else {
-      out[2] = Variant(ValueText(item));
+      dups_.Typed(k, 2, Variant(ValueText(item)));
     }
     KeepDup(item);
     ++next_;
@@ -530,12 +523,7 @@ class SortCount {
   }
 
   // Writes the DupsList rows copied since the last flush (SideOrderNum to SideItem).
-  void FlushDupsList() {
-    if (dupsUsed_ == 0) return;
-    sheet_.Range(Cell(dupsFrom_, kSideOrderNum), Cell(next_ - 1, kSideItem))
-        .SetValues(std::span<const Variant>(dups_.data(), dupsUsed_));
-    dupsUsed_ = 0;
-  }
+  void FlushDupsList() { dups_.Write(Cell(dupsFrom_, kSideOrderNum)); }
 
   host::State& s_;
   const RequestOptions& o_;
@@ -553,14 +541,12 @@ class SortCount {
   std::vector<Variant> sorted_;
   long rowsFrom_ = 0;
   long rowsRead_ = 0;
-  std::vector<Variant> dups_;
-  std::size_t dupsUsed_ = 0;
+  ColumnBlock dups_{kSideItem - kSideOrderNum + 1};
   long dupsFrom_ = 1;
   std::optional<DupRuns> kept_;  // the DupsList's runs, while they are kept
   Text lastKept_;                // the Item of the last row kept (none before the first)
   // CountIndex#: the SideItems not yet written (from sideFrom_).
-  std::vector<Variant> sideItems_;
-  std::size_t sideUsed_ = 0;
+  ColumnBlock sideItems_{1};
   Text lastSide_;  // the last of them, without its apostrophe
   long sideFrom_ = 1;
   // The window of Item rows read (count_ rows from from_; none when count_ is 0): its

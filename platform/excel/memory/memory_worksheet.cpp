@@ -347,6 +347,20 @@ void MemoryWorksheet::WriteValues(const Area& area, std::span<const Variant> val
   }
 }
 
+void MemoryWorksheet::StoreValues(const Area& area, std::span<const Variant> values) {
+  Live();
+  CheckArea(area);
+  if (static_cast<std::int64_t>(values.size()) != area.Cells()) {
+    Raise(err::kApplication, "The number of values does not match the range");
+  }
+  book_.App().CheckFailure("Range.Value");
+  CheckWritable(area, "Range.Value");
+  const auto cols = static_cast<std::size_t>(area.Columns());
+  for (long c = area.col1; c <= area.col2; ++c) {
+    EnsureCol(c).StoreValues(area.row1, area.row2, values.data() + (c - area.col1), cols);
+  }
+}
+
 std::size_t MemoryWorksheet::HeldTextBytes(long col) const {
   const Column* c = Col(col);
   return c ? c->HeldTextBytes() : 0;

@@ -228,6 +228,9 @@ class Column {
   // Enters values[0], values[stride], ... into rows [row1, row2], each as Enter does.
   void EnterValues(long row1, long row2, const Variant* values, std::size_t stride);
   void EnterTyped(long row, TextView typed);
+  // Stores values[0], values[stride], ... into rows [row1, row2] as the caller knows
+  // them: a text as a text (as typed after "'"), any other value as Enter does.
+  void StoreValues(long row1, long row2, const Variant* values, std::size_t stride);
   // Stores a file's cell as it is (`scratch` is working memory).
   void StoreFileCell(long row, const FileCell& cell, Text& scratch);
   void Clear(long row);
@@ -293,6 +296,8 @@ class Column {
   void Tidy();
   void CompactTexts();
   void MarkFilled(long row);
+  // Rows first to last, all empty before, are filled.
+  void MarkFilledRun(long first, long last);
   void MarkEmpty(long row);
   void IndexRemove(long row);
   // Takes the filled rows lo..hi out of the Find index, before their cells go.

@@ -117,6 +117,7 @@ class MemoryWorksheet final : public FileSheet {
   void SetValue(const Area& area, const Variant& value) override;
   void ReadValues(const Area& area, std::vector<Variant>& out) override;
   void WriteValues(const Area& area, std::span<const Variant> values) override;
+  void StoreValues(const Area& area, std::span<const Variant> values) override;
   Text CellFormula(long row, long col) override;
   bool CellHasFormula(long row, long col) override;
   void ClearContents(std::span<const Area> areas) override;
