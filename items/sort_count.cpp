@@ -486,6 +486,8 @@ class SortCount {
   // (a number becomes a number again).
   void CopyToDupsList(const Variant* row) {
     if (dups_.Rows() == 0) dupsFrom_ = next_;
+    // The list holds at most the rows walked: its columns are sized once, at its first row.
+    if (next_ == 1) sheet_.Range(Cell(1, kSideOrderNum), Cell(static_cast<long>(rows_), kSideItem)).ReserveRows();
     const std::size_t k = dups_.AddRow();
     if (row[kOrderNum].IsText()) {
       dups_.Typed(k, 0, row[kOrderNum]);

@@ -520,6 +520,10 @@ class Worksheet {
   // prefix), any other value as itself (Empty and Null clear). No entry rule reads them.
   // Error 1004 when the sizes differ.
   virtual void StoreValues(const Area& area, std::span<const Variant> values) = 0;
+  // The columns of `area` are about to be written down to its last row: a backend that
+  // holds the cells itself may size those columns once rather than growing them as the
+  // rows come (the application needs no telling). Nothing is written.
+  virtual void ReserveRows(const Area& area) = 0;
   virtual Text CellFormula(long row, long col) = 0;
   virtual bool CellHasFormula(long row, long col) = 0;
   virtual void ClearContents(std::span<const Area> areas) = 0;

@@ -157,6 +157,8 @@ void Range::SetValues(std::span<const Variant> values) const { sheet_->WriteValu
 
 void Range::StoreValues(std::span<const Variant> values) const { sheet_->StoreValues(first_, values); }
 
+void Range::ReserveRows() const { sheet_->ReserveRows(first_); }
+
 Text Range::Formula() const { return sheet_->CellFormula(first_.row1, first_.col1); }
 
 void Range::SetFormula(TextView formula) const { SetValue(Variant(Text(formula))); }

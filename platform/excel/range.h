@@ -83,6 +83,9 @@ class Range {
   // The same with values whose kinds the caller knows: texts stay texts, no entry rule
   // reads them (Worksheet::StoreValues).
   void StoreValues(std::span<const Variant> values) const;
+  // The first area's columns are about to be written down to its last row
+  // (Worksheet::ReserveRows).
+  void ReserveRows() const;
   // The first cell's formula, or for a constant its value as text ("'" kept).
   Text Formula() const;
   // As SetValue with a text.

@@ -318,6 +318,7 @@ class AutomationWorksheet final : public Worksheet {
   }
   // The application keeps a text as a text when it comes after "'": the values go as
   // one array, each text after its apostrophe.
+  void ReserveRows(const Area& /*area*/) override {}
   void StoreValues(const Area& area, std::span<const Variant> values) override {
     std::vector<Variant> entries(values.begin(), values.end());
     for (Variant& v : entries) {

@@ -361,6 +361,12 @@ void MemoryWorksheet::StoreValues(const Area& area, std::span<const Variant> val
   }
 }
 
+void MemoryWorksheet::ReserveRows(const Area& area) {
+  Live();
+  CheckArea(area);
+  for (long c = area.col1; c <= area.col2; ++c) EnsureCol(c).ReserveRows(area.row2);
+}
+
 std::size_t MemoryWorksheet::HeldTextBytes(long col) const {
   const Column* c = Col(col);
   return c ? c->HeldTextBytes() : 0;

@@ -439,6 +439,18 @@ CellStore::~CellStore() {
   }
 }
 
+void CellStore::Expect(std::size_t rows) {
+  if (rows <= capacity_) return;
+  // Grown by doubling, a column maps the grid only once it passes the first capacity
+  // at or above kBigBlockBytes (twice a size below it at most): one expected below that
+  // stays on the heap, at its size.
+  if (rows * sizeof(Cell) >= 2 * kBigBlockBytes) return Reserve(rows);
+  void* more = std::realloc(static_cast<void*>(data_), rows * sizeof(Cell));
+  if (more == nullptr) throw std::bad_alloc();
+  data_ = static_cast<Cell*>(more);
+  capacity_ = rows;
+}
+
 void CellStore::Reserve(std::size_t rows) {
   if (rows <= capacity_) return;
   if (rows * sizeof(Cell) >= kBigBlockBytes && gridRows_ >= rows) {

@@ -157,6 +157,10 @@ class CellStore {
   const Cell* Data() const { return data_; }
   // Grows to `rows` cells, the new ones empty with `format`.
   void Resize(std::size_t rows, std::uint32_t format);
+  // Room for the `rows` cells the column is about to hold, so that growing to them
+  // moves nothing: a column that long is given the grid's height at once, a shorter one
+  // that many cells of the heap.
+  void Expect(std::size_t rows);
 
  private:
   void Reserve(std::size_t rows);
@@ -180,6 +184,8 @@ class Column {
   Column& operator=(const Column&) = delete;
 
   long StoredRows() const { return static_cast<long>(cells_.Size()); }
+  // Room for the rows down to `lastRow`, which are about to be written.
+  void ReserveRows(long lastRow) { cells_.Expect(static_cast<std::size_t>(lastRow)); }
   bool IsFilled(long row) const {
     const Cell* c = At(row);
     return c && c->Kind() != CellKind::Empty;

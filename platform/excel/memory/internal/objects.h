@@ -118,6 +118,7 @@ class MemoryWorksheet final : public FileSheet {
   void ReadValues(const Area& area, std::vector<Variant>& out) override;
   void WriteValues(const Area& area, std::span<const Variant> values) override;
   void StoreValues(const Area& area, std::span<const Variant> values) override;
+  void ReserveRows(const Area& area) override;
   Text CellFormula(long row, long col) override;
   bool CellHasFormula(long row, long col) override;
   void ClearContents(std::span<const Area> areas) override;
