@@ -434,6 +434,9 @@ class SortCount {
       // (which no step of the walk reads) a block at a time.
       rowsRead_ = 0;
       kept_.emplace();
+      // The display shows the sorted Items, which the walk joins as it reads them.
+      std::optional<ItemJoin> join;
+      if (!h.tagDuplicates) join.emplace(h.joined.emplace(), rows_, u",");
       Text previous, scratch;
       bool open = false;
       for (long i = 1; i <= rows_; ++i) {
@@ -443,6 +446,7 @@ class SortCount {
         }
         const Variant* row = SortedRow(i);
         const TextView item = TextOf(row[kItemText], scratch);
+        if (join) join->Add(item);
         const bool same = SameItem(item, previous, host::kTextCompare);
         if (i >= 2 && open) {
           if (!same) CopyToDupsList(SortedRow(i - 1));
@@ -457,6 +461,7 @@ class SortCount {
       }
       if (open) CopyToDupsList(SortedRow(static_cast<long>(rows_)));
       FlushDupsList();
+      h.joinedRows = rows_;
       h.dupRuns = std::move(kept_);
       // The display reads the sorted list itself.
       h.displayAnchor = anchor_;
