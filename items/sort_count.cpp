@@ -120,15 +120,18 @@ class SortCount {
     count_ = last - first + 1;
   }
   const Variant& ValueAt(long r, long c) const { return values_[Slot(r, c)]; }
-  // The cell's text, as CStr shows its value.
+  // The cell's text, as CStr shows its value: a text where the window holds it, the text
+  // of any other value made when it is first asked for. It lasts while the window holds
+  // the row (the rows a step of the walk reads stay in it).
   const Text& Read(long r, long c) const {
+    static const Text kNothing;
     const std::size_t i = Slot(r, c);
+    const Variant& v = values_[i];
+    if (v.IsText()) return v.AsText();
+    if (v.IsEmpty()) return kNothing;
     Text& text = texts_[i];
     if (!hasText_[i]) {
-      const Variant& v = values_[i];
-      if (v.IsText()) {
-        text.assign(v.AsText());  // into the slot's own buffer
-      } else if (IsWholeIndex(v)) {
+      if (IsWholeIndex(v)) {
         text = vba::IntegerText(static_cast<std::int64_t>(v.AsNumber()));  // as CStr shows it
       } else {
         text = v.IsError() ? CellErrorText(v.AsError()) : vba::CStr(v);
@@ -139,8 +142,6 @@ class SortCount {
   }
   bool Filled(long r, long c) const { return Cached(c) ? !ValueAt(r, c).IsEmpty() : !Cell(r, c).Value().IsEmpty(); }
   Text At(long r, long c) const { return Cached(c) ? Read(r, c) : CellText(Cell(r, c)); }
-  // vba::Trim of a cached cell's text, made from the text where it lies.
-  Text TrimmedAt(long r, long c) const { return vba::Trim(Read(r, c)); }
   // Val of the cell's text. A number that its text gives back exactly (a whole number of
   // up to 15 digits, as index numbers are) is taken as it is.
   double Number(long r, long c) const {
@@ -278,7 +279,7 @@ class SortCount {
   Outcome FurtherRow(CountHandOver& h, long r, const Text& p) {
     const long prev = r - 1;
     const Text n1 = At(r, kIndexNum1);
-    const Text q = TrimmedAt(r, kPrefix2);
+    const TextView q = vba::TrimmedView(Read(r, kPrefix2));
     Text n2 = At(r, kIndexNum2);
     const bool hasN2 = !n2.empty();
     const bool range = Filled(r, kIndexNum2);
@@ -304,7 +305,7 @@ class SortCount {
     if (Filled(prev, kIndexNum1) && n1.empty()) return fault(FaultKind::kPrefixWithAndWithout, shownItem());
     const Text prev3 = At(prev, kIndexNum1);
     // The prefix a join to the SideItem before puts after its hyphen.
-    const Text* joinPrefix = &q;
+    TextView joinPrefix = q;
     const double first = Number(prev, kIndexNum1);
     const double from = Number(r, kIndexNum1);
     const double to = hasN2 ? Number(r, kIndexNum2) : from;
@@ -317,13 +318,13 @@ class SortCount {
       // The stored prefix is reported untrimmed: a number without prefix shows the blank.
       if (first >= from && first <= to) return fault(FaultKind::kDuplicate, At(prev, kItemText) + prev3);
       WriteIndexNum2(prev, &prev3);
-      if (s_.items.RangeStyle == index_style::kRepeatedPrefix) joinPrefix = &p;
+      if (s_.items.RangeStyle == index_style::kRepeatedPrefix) joinPrefix = p;
     }
 
     Outcome o = Outcome::kDisplay;
     if (!expandRanges_) {
       if (last + 1 == from) {
-        JoinToLast(*joinPrefix, n2);
+        JoinToLast(joinPrefix, n2);
       } else {
         o = Write(shownItem());
       }
@@ -344,9 +345,9 @@ class SortCount {
   // Extends the last SideItem X by the row: "R1" becomes "R1-" & Q & N2; a range keeps
   // the style it was written in ("R1-R3" and "R1-3"; a window edited by hand may hold
   // both) and has the number after its one hyphen replaced by N2.
-  void JoinToLast(const Text& q, const Text& n2) {
-    const bool pending = sideItems_.Rows() > 0;
-    // A SideItem not yet written is extended where it is kept.
+  void JoinToLast(TextView q, const Text& n2) {
+    const bool pending = open_;
+    // The open SideItem is extended where it is kept.
     Text written;
     if (!pending) written = CellText(Cell(next_ - 1, kSideItem));
     Text& x = pending ? lastSide_ : written;
@@ -359,11 +360,7 @@ class SortCount {
       x.resize(x.size() - number);
     }
     x += n2;
-    if (pending) {
-      sideItems_.At(sideItems_.Rows() - 1, 0).ResetText().assign(x);
-    } else {
-      WriteText(Cell(next_ - 1, kSideItem), x);
-    }
+    if (!pending) WriteText(Cell(next_ - 1, kSideItem), x);
   }
 
   // Writes the next SideItem. With ExpandRanges on, the list may outgrow the sheet.
@@ -401,16 +398,28 @@ class SortCount {
   }
 
   // The next SideItem. The walk reads no SideItem but the last (JoinToLast, and
-  // LimitReached after a flush), so they are written a block at a time.
+  // LimitReached after a flush), so they are written a block at a time; the last is
+  // kept open, to be extended, until the next one comes (or the list is written).
   void AddSideItem(TextView item) {
-    if (sideItems_.Rows() == 0) sideFrom_ = next_;
-    sideItems_.At(sideItems_.AddRow(), 0).ResetText().assign(item);
-    lastSide_.assign(item);
-    ++next_;
+    CloseSideItem();
     if (sideItems_.Rows() >= static_cast<std::size_t>(kBlockRows)) FlushSideItems();
+    lastSide_.assign(item);
+    open_ = true;
+    ++next_;
   }
 
-  void FlushSideItems() { sideItems_.Write(Cell(sideFrom_, kSideItem)); }
+  // The open SideItem goes into the block, its text changing places with the block's.
+  void CloseSideItem() {
+    if (!open_) return;
+    if (sideItems_.Rows() == 0) sideFrom_ = next_ - 1;
+    sideItems_.At(sideItems_.AddRow(), 0).ResetText().swap(lastSide_);
+    open_ = false;
+  }
+
+  void FlushSideItems() {
+    CloseSideItem();
+    sideItems_.Write(Cell(sideFrom_, kSideItem));
+  }
 
   // ----- IgnoreIndex# -----
 
@@ -554,7 +563,8 @@ class SortCount {
   Text lastKept_;                // the Item of the last row kept (none before the first)
   // CountIndex#: the SideItems not yet written (from sideFrom_).
   ColumnBlock sideItems_{1};
-  Text lastSide_;  // the last of them, without its apostrophe
+  Text lastSide_;  // the open SideItem, when there is one (the last written)
+  bool open_ = false;
   long sideFrom_ = 1;
   // The window of Item rows read (count_ rows from from_; none when count_ is 0): its
   // values and the texts made of them so far; the last row a window takes (the sheet's
