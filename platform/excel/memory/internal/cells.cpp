@@ -711,10 +711,12 @@ void Column::StoreValues(long row1, long row2, const Variant* values, std::size_
   Cell* cells = cells_.Data();
   std::uint64_t stored = 0;
   long runFrom = 0;  // the first row of the run being stored
+  // The first run after the band: each run stored goes just before it.
+  const auto after = runs_.upper_bound(row1);
   for (long r = row1; r <= last; ++r) {
     const Variant& v = at(r);
     if (Clears(v)) {
-      if (runFrom != 0) MarkFilledRun(runFrom, r - 1);
+      if (runFrom != 0) MarkFilledRun(runFrom, r - 1, after);
       runFrom = 0;
       continue;
     }
@@ -731,7 +733,7 @@ void Column::StoreValues(long row1, long row2, const Variant* values, std::size_
     c.SetPrefixed(t.prefixed);
     ++stored;
   }
-  MarkFilledRun(runFrom, last);
+  MarkFilledRun(runFrom, last, after);
   changes_ += stored;
   if (index_) {
     for (long r = row1; r <= last; ++r) IndexAdd(r);
@@ -874,8 +876,7 @@ void Column::MarkFilled(long row) {
   }
 }
 
-void Column::MarkFilledRun(long first, long last) {
-  auto next = runs_.upper_bound(first);
+void Column::MarkFilledRun(long first, long last, std::map<long, long>::iterator next) {
   if (next != runs_.end() && next->first == last + 1) {
     last = next->second;
     next = runs_.erase(next);

@@ -302,8 +302,9 @@ class Column {
   void Tidy();
   void CompactTexts();
   void MarkFilled(long row);
-  // Rows first to last, all empty before, are filled.
-  void MarkFilledRun(long first, long last);
+  // Rows first to last, all empty before, are filled; `next` is the first run after
+  // them.
+  void MarkFilledRun(long first, long last, std::map<long, long>::iterator next);
   void MarkEmpty(long row);
   void IndexRemove(long row);
   // Takes the filled rows lo..hi out of the Find index, before their cells go.

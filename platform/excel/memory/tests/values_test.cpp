@@ -223,7 +223,8 @@ TEST_F(ValueEntry, ABlockWriteLeavesTheCellsAsSingleWritesDo) {
 // Values stored as the caller knows them make the cells their entries make when each
 // text is typed after "'" and anything else is written as itself: in a fresh column (the
 // values stored where they lie, the runs made once), in the text format, over cells
-// that held values and below a column the Find index already covers.
+// that held values, below a column the Find index already covers and between two cells
+// whose runs the stored ones join.
 TEST_F(ValueEntry, StoredValuesAreTheCellsTheirTypedEntriesMake) {
   const std::vector<Variant> stored = {u"007",
                                        u"=1+1",
@@ -247,23 +248,26 @@ TEST_F(ValueEntry, StoredValuesAreTheCellsTheirTypedEntriesMake) {
     s->Range(u"B:B").SetNumberFormat(u"@");
     for (long r = 3; r <= rows + 3; r += 4) s->Cells(r, 3).SetValue(u"old");
     s->Cells(1, 4).SetValue(u"'007");
+    s->Cells(1, 5).SetValue(u"above");
+    s->Cells(rows + 2, 5).SetValue(u"below");
     // The Find index of column D, made before the values come.
     ASSERT_TRUE(s->Range(u"D:D").Find({.What = u"007", .LookIn = xlValues, .LookAt = xlWhole}));
   }
-  for (long c = 1; c <= 4; ++c) {
+  for (long c = 1; c <= 5; ++c) {
     sheet->Range(sheet->Cells(2, c), sheet->Cells(rows + 1, c)).StoreValues(stored);
     for (long r = 0; r < rows; ++r) {
       const Variant& v = stored[static_cast<std::size_t>(r)];
       typed.Cells(r + 2, c).SetValue(v.IsText() ? Variant(u"'" + v.AsText()) : v);
     }
   }
-  for (long c = 1; c <= 4; ++c) {
+  for (long c = 1; c <= 5; ++c) {
     for (long r = 1; r <= rows + 2; ++r) {
       EXPECT_EQ(sheet->CellValue(r, c), typed.CellValue(r, c)) << r << "," << c;
       EXPECT_EQ(sheet->CellFormula(r, c), typed.CellFormula(r, c)) << r << "," << c;
     }
-    for (long r = 1; r <= rows; r = sheet->End(r, c, xlDown).row) {
+    for (long r = 1; r <= rows + 2; ++r) {
       EXPECT_EQ(sheet->End(r, c, xlDown).row, typed.End(r, c, xlDown).row) << r << "," << c;
+      EXPECT_EQ(sheet->End(r, c, xlUp).row, typed.End(r, c, xlUp).row) << r << "," << c;
     }
     EXPECT_EQ(sheet->NextFilledRow(c, 2), typed.NextFilledRow(c, 2)) << c;
   }
