@@ -618,40 +618,6 @@ TextView Column::SearchView(long row, long lookIn, Text& scratch) const {
   return scratch;
 }
 
-void Column::Enter(long row, const Variant& value) {
-  Typed t;
-  switch (value.Type()) {
-    case VarType::Empty:
-    case VarType::Null: Clear(row); return;
-    case VarType::Number:
-      t.kind = CellKind::Number;
-      t.number = value.AsNumber();
-      break;
-    case VarType::Boolean:
-      t.kind = CellKind::Boolean;
-      t.boolean = value.AsBool();
-      break;
-    case VarType::Error:
-      t.kind = CellKind::Error;
-      t.error = value.AsError();
-      break;
-    case VarType::String: EnterTyped(row, value.AsText()); return;
-  }
-  Store(row, t);
-}
-
-void Column::EnterValues(long row1, long row2, const Variant* values, std::size_t stride) {
-  // The rows are stored at once down to the last that keeps its value, rather than one
-  // more at each entry (Empty, Null and "" clear their cell).
-  long last = 0;
-  const Variant* v = values;
-  for (long r = row1; r <= row2; ++r, v += stride) {
-    if (!v->IsEmpty() && !v->IsNull() && !(v->IsText() && v->AsText().empty())) last = r;
-  }
-  if (last != 0) Touch(last);
-  for (long r = row1; r <= row2; ++r, values += stride) Enter(r, *values);
-}
-
 namespace {
 
 bool Clears(const Variant& v) { return v.IsEmpty() || v.IsNull(); }
@@ -685,6 +651,28 @@ Typed Known(const Variant& v) {
 }
 
 }  // namespace
+
+void Column::Enter(long row, const Variant& value) {
+  if (Clears(value)) {
+    Clear(row);
+  } else if (value.IsText()) {
+    EnterTyped(row, value.AsText());
+  } else {
+    Store(row, Known(value));
+  }
+}
+
+void Column::EnterValues(long row1, long row2, const Variant* values, std::size_t stride) {
+  // The rows are stored at once down to the last that keeps its value, rather than one
+  // more at each entry (Empty, Null and "" clear their cell).
+  long last = 0;
+  const Variant* v = values;
+  for (long r = row1; r <= row2; ++r, v += stride) {
+    if (!v->IsEmpty() && !v->IsNull() && !(v->IsText() && v->AsText().empty())) last = r;
+  }
+  if (last != 0) Touch(last);
+  for (long r = row1; r <= row2; ++r, values += stride) Enter(r, *values);
+}
 
 void Column::StoreValues(long row1, long row2, const Variant* values, std::size_t stride) {
   const auto at = [&](long r) -> const Variant& { return values[static_cast<std::size_t>(r - row1) * stride]; };
