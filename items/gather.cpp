@@ -135,7 +135,7 @@ class Gatherer {
   std::size_t ownUsed_ = 0;
   std::size_t pendingInBlock_ = 0;  // of pending_, the last rows made in the block being walked
   std::vector<std::vector<PendingRow>> held_, spares_;
-  ColumnBlock block_{kPrefix2};
+  ColumnBlock block_;
   TextView key_;  // what +2 of the row classified last holds: a view of its Item
   Text keyText_;  // or of this, +2 read back from the working sheet
   CellWalk walk_;
@@ -535,6 +535,7 @@ void Gatherer::Flush() {
     // The rows' cells move into the block, a text moved onto a text giving the row the
     // block's buffer to fill again: the texts' buffers go round rather than being made
     // anew for every block.
+    block_.SetColumns(width);
     for (PendingRow* row : pending_) {
       const std::size_t k = block_.AddRow();
       for (long c = 1; c <= width; ++c) {
@@ -548,7 +549,7 @@ void Gatherer::Flush() {
         }
       }
     }
-    block_.Write(anchor_->Offset(from, kCellAddr), width);
+    block_.Write(anchor_->Offset(from, kCellAddr));
   }
   pending_.clear();
   ownUsed_ = 0;

@@ -99,19 +99,12 @@ void ColumnBlock::Typed(std::size_t row, long column, Variant typed) {
   typed_.push_back({row, column, std::move(typed)});
 }
 
-void ColumnBlock::Write(const xl::Range& first, long columns) {
+void ColumnBlock::Write(const xl::Range& first) {
   if (rows_ == 0) return;
   const auto rows = static_cast<long>(rows_);
-  const xl::Range block = first.Parent().Range(first, first.Offset(rows - 1, columns - 1));
-  const auto width = static_cast<std::size_t>(columns);
-  if (width < columns_) {
-    // Fewer columns: their values move together, to the front, each changing places
-    // with a value left behind (whose buffer the block keeps).
-    for (std::size_t r = 1; r < rows_; ++r) {
-      for (std::size_t c = 0; c < width; ++c) std::swap(values_[r * width + c], values_[r * columns_ + c]);
-    }
-  }
-  block.StoreValues(std::span<const Variant>(values_.data(), rows_ * width));
+  first.Parent()
+      .Range(first, first.Offset(rows - 1, static_cast<long>(columns_) - 1))
+      .StoreValues(std::span<const Variant>(values_.data(), rows_ * columns_));
   for (TypedCell& cell : typed_) first.Offset(static_cast<long>(cell.row), cell.column).SetValue(cell.value);
   typed_.clear();
   rows_ = 0;

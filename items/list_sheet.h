@@ -100,6 +100,7 @@ class ColumnReader {
   std::vector<Variant> block_;
   std::int64_t from_ = 0;  // the row offset of block_'s first value; 0 before the first read
 };
+
 // A block of rows written onto a few columns of the working sheet in one write, with
 // their values as the walk knows them (Range::StoreValues: a text stays a text, no entry
 // rule reads it), filled a row at a time. The values are kept from block to block, in
@@ -107,9 +108,11 @@ class ColumnReader {
 // that may become a number) is entered on its own after the block (Typed).
 class ColumnBlock {
  public:
-  explicit ColumnBlock(long columns) : columns_(static_cast<std::size_t>(columns)) {}
+  explicit ColumnBlock(long columns = 1) : columns_(static_cast<std::size_t>(columns)) {}
 
   std::size_t Rows() const { return rows_; }
+  // The columns of the rows added from now on, while the block is empty.
+  void SetColumns(long columns) { columns_ = static_cast<std::size_t>(columns); }
   // Adds a row and returns its index; the caller then sets each of its columns through
   // At (Empty where the row has nothing).
   std::size_t AddRow();
@@ -118,10 +121,8 @@ class ColumnBlock {
   // The cell at (row, column) gets `typed` as SetValue enters it, once the block is
   // written; the block holds nothing there.
   void Typed(std::size_t row, long column, Variant typed);
-  // Writes the block's rows from `first` down, over its first `columns` columns (all by
-  // default, which every row must then set), and empties the block.
-  void Write(const xl::Range& first, long columns);
-  void Write(const xl::Range& first) { Write(first, static_cast<long>(columns_)); }
+  // Writes the block's rows from `first` down and empties it.
+  void Write(const xl::Range& first);
 
  private:
   std::size_t columns_;
