@@ -290,8 +290,10 @@ ItemFaultCode DistinctColumn::Add(TextView name) {
       return fault::kLongWildcard;
     }
   }
-  const auto [entry, added] = rowOf_.try_emplace(Text(name), row_);
+  auto entry = rowOf_.find(name);
+  const bool added = entry == rowOf_.end();
   if (added) {
+    entry = rowOf_.emplace(Text(name), row_).first;
     kept_.push_back(&entry->first);
     lastEntered_ = false;
   } else {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -233,8 +234,13 @@ class DistinctColumn {
  private:
   host::State& s_;
   xl::Range anchor_;
+  // Hashes a name, kept or looked for, alike: a name is looked up without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(TextView name) const { return std::hash<TextView>{}(name); }
+  };
   // The names kept (row offsets 1, 2, ...), each also a key of rowOf_.
-  std::unordered_map<Text, long> rowOf_;
+  std::unordered_map<Text, long, NameHash, std::equal_to<>> rowOf_;
   std::vector<const Text*> kept_;
   Text last_;  // the name at row_ when it repeated an earlier one
   bool lastEntered_ = false;
