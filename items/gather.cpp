@@ -104,6 +104,10 @@ class Gatherer {
   bool fromWorkSheet_ = false;
   bool showText_ = true;
   std::int64_t total_ = 0;
+  // The cells of the selection within the source's used range: about as many Item rows
+  // as the list will have, for which its columns are sized once.
+  std::int64_t usedCells_ = 0;
+  bool reserved_ = false;
   std::int64_t cellsDone_ = 0;
   std::int64_t rowBound_ = 0;
 
@@ -131,7 +135,7 @@ class Gatherer {
   std::size_t ownUsed_ = 0;
   std::size_t pendingInBlock_ = 0;  // of pending_, the last rows made in the block being walked
   std::vector<std::vector<PendingRow>> held_, spares_;
-  std::vector<Variant> blockValues_;
+  ColumnBlock block_;
   TextView key_;  // what +2 of the row classified last holds: a view of its Item
   Text keyText_;  // or of this, +2 read back from the working sheet
   CellWalk walk_;
@@ -206,6 +210,13 @@ ItemFaultCode Gatherer::Run() {
   // Cells outside the sheet's used range hold nothing: they are never read (a whole
   // sheet has 17 billion), and a run of them counts as one empty cell (EmptyCells).
   const xl::Area used = source.UsedRange().AreaList().front();
+  for (const xl::Area& a : areas) {
+    if (a.Overlaps(used)) {
+      usedCells_ += xl::Area{std::max(a.row1, used.row1), std::max(a.col1, used.col1), std::min(a.row2, used.row2),
+                             std::min(a.col2, used.col2)}
+                        .Cells();
+    }
+  }
   for (const xl::Area& a : areas) {
     areaColumns_ = a.Columns();
     // The columns read; with JoinCells the row's other cells still join as empty ones.
@@ -483,6 +494,7 @@ void Gatherer::KeepRows(CellBlock& block) {
         row.cells[i] = std::move((*p)->cells[i]);
       }
       row.written = (*p)->written;
+      row.typed = (*p)->typed;
       *p = &row;
     }
   }
@@ -512,22 +524,32 @@ void Gatherer::Flush() {
   }
   const auto rows = static_cast<long>(pending_.size());
   const auto from = static_cast<long>(pendingFrom_);
+  if (width > 0 && !reserved_) {
+    // The columns the first block writes (and the order numbers) are sized for the rows
+    // the selection will likely give.
+    reserved_ = true;
+    const long last = static_cast<long>(std::min(std::max(usedCells_, pendingFrom_ + rows - 1), rowBound_));
+    sheet_->Range(anchor_->Offset(1, countIndex_ ? kCellAddr : kOrderNum), anchor_->Offset(last, width)).ReserveRows();
+  }
   if (width > 0) {
-    // The rows' cells move into the values, a text moved onto a text giving the row the
-    // value's buffer to fill again: the texts' buffers go round rather than being made
+    // The rows' cells move into the block, a text moved onto a text giving the row the
+    // block's buffer to fill again: the texts' buffers go round rather than being made
     // anew for every block.
-    blockValues_.resize(static_cast<std::size_t>(rows * width));
-    auto value = blockValues_.begin();
+    block_.SetColumns(width);
     for (PendingRow* row : pending_) {
-      for (long c = 1; c <= width; ++c, ++value) {
-        if (row->Filled(c) != nullptr) {
-          *value = std::move(row->cells[static_cast<std::size_t>(c - 1)]);
-        } else if (!value->IsEmpty()) {
-          *value = Variant();
+      const std::size_t k = block_.AddRow();
+      for (long c = 1; c <= width; ++c) {
+        Variant& value = block_.At(k, c - 1);
+        if (row->Filled(c) == nullptr) {
+          if (!value.IsEmpty()) value = Variant();
+        } else if (row->Typed(c)) {
+          block_.Typed(k, c - 1, std::move(row->cells[static_cast<std::size_t>(c - 1)]));
+        } else {
+          value = std::move(row->cells[static_cast<std::size_t>(c - 1)]);
         }
       }
     }
-    sheet_->Range(anchor_->Offset(from, kCellAddr), anchor_->Offset(from + rows - 1, width)).SetValues(blockValues_);
+    block_.Write(anchor_->Offset(from, kCellAddr));
   }
   pending_.clear();
   ownUsed_ = 0;

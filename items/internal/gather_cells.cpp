@@ -12,7 +12,7 @@ void PendingRowCells::PutDigits(long col, TextView digits) {
   if (digits.empty()) {
     row_.Put(col, Variant());
   } else if (IsBigDigitRun(digits)) {
-    row_.Put(col, Variant(Text(digits)));
+    row_.Put(col, Variant(Text(digits)), true);
   } else {
     row_.Put(col, Variant(IndexNumberValue(digits)));
   }

@@ -19,27 +19,33 @@
 
 namespace quillary::items {
 
-// An Item row held in memory: the entries for +1 to +5, as WriteText and SetValue take
-// them (Empty where nothing was written). A row is used again for a later Item row once
+// An Item row held in memory: the values of +1 to +5 as the list keeps them, a text as
+// text (Empty where nothing was written). A row is used again for a later Item row once
 // its block is written: it keeps the buffers of its texts, and `written` tells which of
-// its cells the new row filled.
+// its cells the new row filled, `typed` which of them the sheet is to read as a typed
+// entry.
 struct PendingRow {
   std::array<Variant, kPrefix2> cells;
   unsigned written = 0;
+  unsigned typed = 0;
   // The cell's value, or null when it is empty.
   const Variant* Filled(long col) const {
     const auto i = static_cast<std::size_t>(col - 1);
     return (written >> i & 1U) != 0 && !cells[i].IsEmpty() ? &cells[i] : nullptr;
   }
+  bool Typed(long col) const { return (typed >> static_cast<unsigned>(col - 1) & 1U) != 0; }
   void PutText(long col, TextView text) {
     const auto i = static_cast<std::size_t>(col - 1);
-    PutTextEntry(cells[i], text);
+    cells[i].ResetText().assign(text);
     written |= 1U << i;
+    typed &= ~(1U << i);
   }
-  void Put(long col, Variant value) {
+  // `asTyped`: the sheet reads the value as it reads a typed entry.
+  void Put(long col, Variant value, bool asTyped = false) {
     const auto i = static_cast<std::size_t>(col - 1);
     cells[i] = std::move(value);
     written |= 1U << i;
+    typed = asTyped ? typed | 1U << i : typed & ~(1U << i);
   }
 };
 

@@ -335,6 +335,25 @@ TEST_F(GatherTest, AFaultAfterTheIndexStyleLeavesTheWholeItem) {
   }
 }
 
+// The Item rows go onto the sheet a block at a time, their texts as texts; the digits
+// of an index number too long to be kept exactly are entered as typed, as on the sheet
+// itself, and become the number the sheet makes of them.
+TEST_F(GatherTest, ItemRowsKeepTheirTextsAndABigIndexNumberIsTyped) {
+  Begin(false);
+  Put(u"A1", u"R007, =1-=3, R1234567890123456");
+  EXPECT_EQ(Gather(u"A1"), fault::kBigNum);
+  EXPECT_EQ(b.state.request.FaultItem, u"R1234567890123456");
+  const xl::Range anchor = Anchor();
+  EXPECT_EQ(anchor.Offset(1, kItemText).Formula(), u"'R00");
+  EXPECT_EQ(anchor.Offset(1, kIndexNum1).Value(), Variant(7.0));
+  EXPECT_EQ(anchor.Offset(1, kCellAddr).Formula(), u"'$A$1");
+  EXPECT_EQ(anchor.Offset(2, kItemText).Formula(), u"'=");
+  EXPECT_EQ(anchor.Offset(2, kIndexNum2).Formula(), u"'3");
+  EXPECT_EQ(anchor.Offset(2, kPrefix2).Formula(), u"'=");
+  EXPECT_EQ(anchor.Offset(3, kItemText).Value(), Variant(u"R1234567890123456"));
+  EXPECT_EQ(anchor.Offset(3, kIndexNum1).Value(), Variant(1234567890123450.0));
+}
+
 TEST_F(GatherTest, RangeStyleAfterAGathering) {
   const struct {
     const char16_t* items;

@@ -514,6 +514,16 @@ class Worksheet {
   // Range.Value = array: `values` (the area's cells, row by row) written with the
   // application's entry rules, in one call. Error 1004 when the sizes differ.
   virtual void WriteValues(const Area& area, std::span<const Variant> values) = 0;
+  // Range.Value = array for values whose kinds the caller knows (the lists the
+  // component makes): `values` (the area's cells, row by row) stored in one call, each
+  // text as a text whatever it reads as (as typed after "'", which the cell keeps as its
+  // prefix), any other value as itself (Empty and Null clear). No entry rule reads them.
+  // Error 1004 when the sizes differ.
+  virtual void StoreValues(const Area& area, std::span<const Variant> values) = 0;
+  // The columns of `area` are about to be written down to its last row: a backend that
+  // holds the cells itself may size those columns once rather than growing them as the
+  // rows come (the application needs no telling). Nothing is written.
+  virtual void ReserveRows(const Area& area) = 0;
   virtual Text CellFormula(long row, long col) = 0;
   virtual bool CellHasFormula(long row, long col) = 0;
   virtual void ClearContents(std::span<const Area> areas) = 0;

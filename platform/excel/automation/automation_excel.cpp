@@ -316,6 +316,16 @@ class AutomationWorksheet final : public Worksheet {
   void WriteValues(const Area& area, std::span<const Variant> values) override {
     Object(area).PutValues(u"Value", area.Rows(), area.Columns(), values);
   }
+  // The application keeps a text as a text when it comes after "'": the values go as
+  // one array, each text after its apostrophe.
+  void ReserveRows(const Area& /*area*/) override {}
+  void StoreValues(const Area& area, std::span<const Variant> values) override {
+    std::vector<Variant> entries(values.begin(), values.end());
+    for (Variant& v : entries) {
+      if (v.IsText()) v = Variant(u"'" + v.AsText());
+    }
+    WriteValues(area, entries);
+  }
   Text CellFormula(long row, long col) override { return TextOf(Cell(row, col).Value(u"Formula")); }
   bool CellHasFormula(long row, long col) override { return BoolOf(Cell(row, col).Value(u"HasFormula")); }
   void ClearContents(std::span<const Area> areas) override { Object(areas).Call(u"ClearContents"); }

@@ -61,7 +61,9 @@
 // own arena (no heap object a cell). End works on the runs of
 // non-empty cells (O(log n)); a whole-value Find builds a per-column index of the folded
 // value texts on first use and keeps it up to date on every write and sort. Range.Value
-// of an area reads and writes the whole area in one call (ReadValues, WriteValues).
+// of an area reads and writes the whole area in one call (ReadValues, WriteValues; a
+// block of values whose kinds the caller knows is stored into empty cells where they
+// lie, its runs marked once: StoreValues).
 #pragma once
 
 #include <any>

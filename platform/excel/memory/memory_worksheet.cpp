@@ -333,7 +333,7 @@ void MemoryWorksheet::ReadValues(const Area& area, std::vector<Variant>& out) {
   }
 }
 
-void MemoryWorksheet::WriteValues(const Area& area, std::span<const Variant> values) {
+void MemoryWorksheet::WriteArea(const Area& area, std::span<const Variant> values, bool typed) {
   Live();
   CheckArea(area);
   if (static_cast<std::int64_t>(values.size()) != area.Cells()) {
@@ -343,8 +343,24 @@ void MemoryWorksheet::WriteValues(const Area& area, std::span<const Variant> val
   CheckWritable(area, "Range.Value");
   const auto cols = static_cast<std::size_t>(area.Columns());
   for (long c = area.col1; c <= area.col2; ++c) {
-    EnsureCol(c).EnterValues(area.row1, area.row2, values.data() + (c - area.col1), cols);
+    Column& col = EnsureCol(c);
+    const Variant* first = values.data() + (c - area.col1);
+    if (typed) {
+      col.EnterValues(area.row1, area.row2, first, cols);
+    } else {
+      col.StoreValues(area.row1, area.row2, first, cols);
+    }
   }
+}
+
+void MemoryWorksheet::WriteValues(const Area& area, std::span<const Variant> values) { WriteArea(area, values, true); }
+
+void MemoryWorksheet::StoreValues(const Area& area, std::span<const Variant> values) { WriteArea(area, values, false); }
+
+void MemoryWorksheet::ReserveRows(const Area& area) {
+  Live();
+  CheckArea(area);
+  for (long c = area.col1; c <= area.col2; ++c) EnsureCol(c).ReserveRows(area.row2);
 }
 
 std::size_t MemoryWorksheet::HeldTextBytes(long col) const {

@@ -117,6 +117,8 @@ class MemoryWorksheet final : public FileSheet {
   void SetValue(const Area& area, const Variant& value) override;
   void ReadValues(const Area& area, std::vector<Variant>& out) override;
   void WriteValues(const Area& area, std::span<const Variant> values) override;
+  void StoreValues(const Area& area, std::span<const Variant> values) override;
+  void ReserveRows(const Area& area) override;
   Text CellFormula(long row, long col) override;
   bool CellHasFormula(long row, long col) override;
   void ClearContents(std::span<const Area> areas) override;
@@ -190,6 +192,9 @@ class MemoryWorksheet final : public FileSheet {
   Column& EnsureCol(long col);
   // Paste of the clipboard's text.
   void PasteText(const xl::Range& destination, TextView text);
+  // Range.Value = array: the checks, then each column's values entered with the entry
+  // rules (`typed`) or stored as the caller knows them.
+  void WriteArea(const Area& area, std::span<const Variant> values, bool typed);
   // The column that `count` entries down from (row1, col) go to, once the sheet allows
   // them; nullptr for no entries.
   Column* EntryColumn(long row1, long col, std::size_t count);
