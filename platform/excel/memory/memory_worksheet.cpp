@@ -314,6 +314,7 @@ void MemoryWorksheet::AddHyperlink(const xl::Range& anchor, TextView address, Te
 Variant MemoryWorksheet::CellValue(long row, long col) {
   Live();
   CheckCell(row, col);
+  book_.App().CountRead(1);
   const Column* c = Col(col);
   return c ? c->Value(row) : Variant();
 }
@@ -321,6 +322,7 @@ Variant MemoryWorksheet::CellValue(long row, long col) {
 void MemoryWorksheet::ReadValues(const Area& area, std::vector<Variant>& out) {
   Live();
   CheckArea(area);
+  book_.App().CountRead(static_cast<std::uint64_t>(area.Cells()));
   const auto cols = static_cast<std::size_t>(area.Columns());
   out.resize(static_cast<std::size_t>(area.Cells()));
   for (long c = area.col1; c <= area.col2; ++c) {
@@ -453,7 +455,9 @@ void MemoryWorksheet::ClearContents(std::span<const Area> areas) {
 std::int64_t MemoryWorksheet::CountFilled(const Area& area) {
   Live();
   std::int64_t n = 0;
-  for (long c = area.col1; c <= std::min<long>(area.col2, static_cast<long>(columns_.size())); ++c) {
+  const long last = std::min<long>(area.col2, static_cast<long>(columns_.size()));
+  book_.App().CountRead(static_cast<std::uint64_t>(std::max(0L, last - area.col1 + 1)));
+  for (long c = area.col1; c <= last; ++c) {
     if (Column* col = Col(c)) n += col->CountFilled(area.row1, area.row2);
   }
   return n;
