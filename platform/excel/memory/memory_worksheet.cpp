@@ -721,13 +721,16 @@ void MemoryWorksheet::ClearFormats(std::span<const Area> areas) {
 Variant MemoryWorksheet::RowsHidden(long row1, long row2) {
   Live();
   CheckArea({row1, 1, row2, 1});
-  std::optional<Variant> acc;
-  for (long r = row1; r <= row2; ++r) {
-    const bool h = static_cast<std::size_t>(r) < rowHidden_.size() && rowHidden_[static_cast<std::size_t>(r)];
-    Combine(acc, h);
-    if (acc->IsNull()) break;
+  // Rows past the flags held are shown.
+  const auto held = static_cast<long>(rowHidden_.size()) - 1;
+  const bool first = row1 <= held && rowHidden_[static_cast<std::size_t>(row1)] != 0;
+  if (row1 <= held) {
+    const auto from = rowHidden_.begin() + row1;
+    const auto to = rowHidden_.begin() + std::min(row2, held) + 1;
+    if (std::find(from, to, first ? 0 : 1) != to) return Variant::Null();
   }
-  return *acc;
+  if (first && row2 > held) return Variant::Null();
+  return Variant(first);
 }
 
 void MemoryWorksheet::SetRowsHidden(long row1, long row2, bool hidden) {
