@@ -215,9 +215,9 @@ class MemoryApplication : public Application {
                              int times = 1) = 0;
   virtual void ClearFailures() = 0;
 
-  // The cells the sheets' reads have looked at so far: one for each cell whose value is
-  // read (alone or in an area), each cell End steps over, each column FilledAreas and
-  // CountA look into and each area FilledAreas gives. Once more than `limit` have been
+  // The cells the sheets' reads have looked at so far: one for each cell whose value or
+  // merged area is read (a value alone or in an area), each cell End steps over, each
+  // column FilledAreas and CountA look into and each area FilledAreas gives. Once more than `limit` have been
   // looked at, every read raises Error 1004: tests bound the work of a walk so, without
   // timing it, and a walk that would look at every cell of a sheet fails at once.
   virtual std::uint64_t CellsRead() const = 0;

@@ -545,7 +545,13 @@ void MemoryWorksheet::Reformat(const Area& area, Change&& change) {
       col.SetDefaultFormat(change(col.DefaultFormat()));
       for (long r = 1; r <= col.StoredRows(); ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
     } else {
-      for (long r = area.row1; r <= area.row2; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      // Rows past the stored ones hold the column's format: they are stored only when
+      // it changes.
+      const long stored = std::min(area.row2, col.StoredRows());
+      for (long r = area.row1; r <= stored; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      if (stored < area.row2 && change(col.DefaultFormat()) != col.DefaultFormat()) {
+        for (long r = std::max(area.row1, stored + 1); r <= area.row2; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      }
     }
   }
   if (!allRows) formatBox_ = formatBox_ ? Bounding(*formatBox_, area) : area;
@@ -979,6 +985,7 @@ std::vector<Hyperlink> MemoryWorksheet::CellHyperlinks(const Area& area) {
 
 std::optional<Area> MemoryWorksheet::MergedAreaAt(long row, long col) {
   Live();
+  book_.App().CountRead(1);
   std::optional<Area> found;
   merges_.ForEachOverlapping({row, col, row, col}, [&](const Area& m) { found = m; });
   return found;
