@@ -93,6 +93,28 @@ TEST_F(Expand, EachItemOnARowOfItsOwnWithTheOtherCellsCopied) {
                      u"intact and a new sheet will be added.\r\r"));
 }
 
+TEST_F(Expand, ASelectionAsWideAsTheSheetCostsWhatItHolds) {
+  b.Cell(u"B2").Font().SetBold(true);
+  b.Cell(u"XFD41").SetValue(u"tail");
+  b.Cell(u"A2:XFD41").Select();
+  b.app->LimitCellsRead(b.app->CellsRead() + 300'000);
+  b.addin.QueueBigMsgAnswer(1);
+  b.addin.QueueMessageAnswer(msgbox::kAnswerNo);      // page set-up
+  b.addin.QueueMessageAnswer(msgbox::kAnswerCancel);  // window arrangement
+  ExpandRows();
+
+  xl::Worksheet* result = SheetStartingWith(b, u"Parts-Expanded1");
+  ASSERT_NE(result, nullptr);
+  // The columns that hold nothing are left out, the last one, which holds a cell, kept.
+  EXPECT_EQ(Read(*result, 2, 1, 4, 5), (Table{{u"", u"", u"Reference", u"", u""},
+                                              {u"1", u"P1", u"R1", u"", u""},
+                                              {u"2", u"P1", u"R2", u"", u""},
+                                              {u"3", u"P1", u"R3", u"", u""}}));
+  EXPECT_EQ(Read(*result, 44, 1, 3, 5),
+            (Table{{u"42", u"", u"", u"", u""}, {u"43", u"", u"", u"tail", u""}, {u"", u"", u"", u"", u""}}));
+  EXPECT_EQ(b.state.actions.BatchStatus, host::BatchMark::kLast);
+}
+
 TEST_F(Expand, WithoutABoldedCellTheQuestionDecides) {
   for (const bool yes : {false, true}) {
     SCOPED_TRACE(yes ? "yes" : "no");
