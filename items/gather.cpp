@@ -71,6 +71,13 @@ class Gatherer {
   // between them.
   Flow FilledRow(xl::Worksheet& source, const xl::Area& a, long r, std::span<const xl::CellPos> cells, CellBlock* block,
                  std::size_t first, long liveFrom, long liveTo, const std::vector<bool>& hiddenColumns);
+  // Begins row r of area `a`: where the walk stands, no joined Item yet. Whether the row
+  // is hidden (asked only where a row may be).
+  bool BeginRow(xl::Worksheet& source, const xl::Area& a, long r);
+  // Cell (r, c) of area `a`, made ready as `ready` in `block` (null: read and made ready
+  // here), gathered with its progress step. Stop or Break end the walk.
+  Flow VisitCell(xl::Worksheet& source, const xl::Area& a, long r, long c, CellBlock* block,
+                 const CellBlock::Cell* ready, bool rowHidden, const std::vector<bool>& hiddenColumns);
   // The empty cells `c1` to `c2` of row r, in a walk by the cells held.
   Flow EmptyRun(xl::Worksheet& source, const xl::Area& a, long r, long c1, long c2, bool rowHidden,
                 const std::vector<bool>& hiddenColumns);
@@ -302,26 +309,14 @@ Gatherer::Flow Gatherer::UsedRows(xl::Worksheet& source, const xl::Area& a, long
 
 Gatherer::Flow Gatherer::Row(xl::Worksheet& source, const xl::Area& a, long r, CellBlock* block,
                              const std::vector<bool>& hiddenColumns) {
-  at_.row = r - a.row1 + 1;
-  bool rowHidden = false;
-  if ((fromWorkSheet_ && !sideColumn_) || blockHasHidden_) {
-    const Variant rh = source.RowsHidden(r, r);
-    rowHidden = rh.IsBoolean() && rh.AsBool();
-  }
-  joined_.clear();
-  rowStarted_ = false;
+  const bool rowHidden = BeginRow(source, a, r);
   if (!join_ && a.col1 < readFrom_ && !EmptyCells(source, a, {r, a.col1, r, readFrom_ - 1}, hiddenColumns)) {
     return Flow::Break;
   }
   for (long c = walkFrom_; c <= walkTo_; ++c) {
-    at_.col = c - a.col1 + 1;
-    if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) return Flow::Break;
-    ++cellsDone_;
-    MoveTo(source, r, c);
-    if (block == nullptr) oneCell_.MakeOne(walk_, r, c, Current().Value());
-    CellBlock& cells = block != nullptr ? *block : oneCell_;
-    const bool hidden = rowHidden || hiddenColumns[static_cast<std::size_t>(c - a.col1)];
-    if (GatherCell(cells, cells.At(r, c), hidden) == Flow::Stop) return Flow::Stop;
+    const Flow flow =
+        VisitCell(source, a, r, c, block, block != nullptr ? &block->At(r, c) : nullptr, rowHidden, hiddenColumns);
+    if (flow != Flow::Next) return flow;
   }
   if (!join_ && readTo_ < a.col2 && !EmptyCells(source, a, {r, readTo_ + 1, r, a.col2}, hiddenColumns)) {
     return Flow::Break;
@@ -394,14 +389,7 @@ Gatherer::Flow Gatherer::FilledRow(xl::Worksheet& source, const xl::Area& a, lon
     if (!empty) return Row(source, a, r, nullptr, hiddenColumns);
     return EmptyCells(source, a, {r, a.col1, r, a.col2}, hiddenColumns) ? Flow::Next : Flow::Break;
   }
-  at_.row = r - a.row1 + 1;
-  bool rowHidden = false;
-  if ((fromWorkSheet_ && !sideColumn_) || blockHasHidden_) {
-    const Variant rh = source.RowsHidden(r, r);
-    rowHidden = rh.IsBoolean() && rh.AsBool();
-  }
-  joined_.clear();
-  rowStarted_ = false;
+  const bool rowHidden = BeginRow(source, a, r);
   constexpr long kNone = LONG_MAX;
   std::size_t k = 0;
   long live = liveFrom, c = a.col1;
@@ -415,15 +403,9 @@ Gatherer::Flow Gatherer::FilledRow(xl::Worksheet& source, const xl::Area& a, lon
         return flow;
       }
     }
-    at_.col = v - a.col1 + 1;
-    if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) return Flow::Break;
-    ++cellsDone_;
-    MoveTo(source, r, v);
-    if (block == nullptr) oneCell_.MakeOne(walk_, r, v, Current().Value());
-    CellBlock& made = block != nullptr ? *block : oneCell_;
-    const CellBlock::Cell& ready = block != nullptr ? block->Filled(first + k) : oneCell_.At(r, v);
-    const bool hidden = rowHidden || hiddenColumns[static_cast<std::size_t>(v - a.col1)];
-    if (GatherCell(made, ready, hidden) == Flow::Stop) return Flow::Stop;
+    const Flow flow = VisitCell(source, a, r, v, block, block != nullptr ? &block->Filled(first + k) : nullptr,
+                                rowHidden, hiddenColumns);
+    if (flow != Flow::Next) return flow;
     if (filledColumn == v) ++k;
     if (liveColumn == v) ++live;
     c = v + 1;
@@ -470,6 +452,30 @@ Gatherer::Flow Gatherer::EmptyRun(xl::Worksheet& source, const xl::Area& a, long
   MoveTo(source, r, c2);
   at_.col = c2 - a.col1 + 1;
   return Flow::Next;
+}
+
+bool Gatherer::BeginRow(xl::Worksheet& source, const xl::Area& a, long r) {
+  at_.row = r - a.row1 + 1;
+  joined_.clear();
+  rowStarted_ = false;
+  if (!(fromWorkSheet_ && !sideColumn_) && !blockHasHidden_) return false;
+  const Variant hidden = source.RowsHidden(r, r);
+  return hidden.IsBoolean() && hidden.AsBool();
+}
+
+Gatherer::Flow Gatherer::VisitCell(xl::Worksheet& source, const xl::Area& a, long r, long c, CellBlock* block,
+                                   const CellBlock::Cell* ready, bool rowHidden,
+                                   const std::vector<bool>& hiddenColumns) {
+  at_.col = c - a.col1 + 1;
+  if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) return Flow::Break;
+  ++cellsDone_;
+  MoveTo(source, r, c);
+  if (block == nullptr) {
+    oneCell_.MakeOne(walk_, r, c, Current().Value());
+    ready = &oneCell_.At(r, c);
+  }
+  const bool hidden = rowHidden || hiddenColumns[static_cast<std::size_t>(c - a.col1)];
+  return GatherCell(block != nullptr ? *block : oneCell_, *ready, hidden);
 }
 
 // Cells of `a` outside the used range, which hold nothing: whole rows of the area, or

@@ -52,6 +52,15 @@ struct PartsList {
   xl::Worksheet& Source() { return b.Sheet(u"Parts"); }
   void Unattended() { b.Control(host::ctl::mail::kSkipMenu).SetEnabled(true); }
   void ExpandRows() { RowExpand(b.state); }
+  // Expands with OK to the dialog, No to the page set-up and Cancel to the window
+  // arrangement; the result sheet, if one was made.
+  xl::Worksheet* ExpandAnswered() {
+    b.addin.QueueBigMsgAnswer(1);
+    b.addin.QueueMessageAnswer(msgbox::kAnswerNo);      // page set-up
+    b.addin.QueueMessageAnswer(msgbox::kAnswerCancel);  // window arrangement
+    ExpandRows();
+    return SheetStartingWith(b, u"Parts-Expanded1");
+  }
 
   testkit::Bench b;
 };
@@ -60,12 +69,7 @@ struct Expand : ::testing::Test, PartsList {};
 
 TEST_F(Expand, EachItemOnARowOfItsOwnWithTheOtherCellsCopied) {
   b.Cell(u"B2").Font().SetBold(true);
-  b.addin.QueueBigMsgAnswer(1);
-  b.addin.QueueMessageAnswer(msgbox::kAnswerNo);      // page set-up
-  b.addin.QueueMessageAnswer(msgbox::kAnswerCancel);  // window arrangement
-  ExpandRows();
-
-  xl::Worksheet* result = SheetStartingWith(b, u"Parts-Expanded1");
+  xl::Worksheet* result = ExpandAnswered();
   ASSERT_NE(result, nullptr);
   // Column A numbers the rows; the empty third column is left out; the header stands
   // over the Items column.
@@ -98,12 +102,7 @@ TEST_F(Expand, ASelectionAsWideAsTheSheetCostsWhatItHolds) {
   b.Cell(u"XFD41").SetValue(u"tail");
   b.Cell(u"A2:XFD41").Select();
   b.app->LimitCellsRead(b.app->CellsRead() + 300'000);
-  b.addin.QueueBigMsgAnswer(1);
-  b.addin.QueueMessageAnswer(msgbox::kAnswerNo);      // page set-up
-  b.addin.QueueMessageAnswer(msgbox::kAnswerCancel);  // window arrangement
-  ExpandRows();
-
-  xl::Worksheet* result = SheetStartingWith(b, u"Parts-Expanded1");
+  xl::Worksheet* result = ExpandAnswered();
   ASSERT_NE(result, nullptr);
   // The columns that hold nothing are left out, the last one, which holds a cell, kept.
   EXPECT_EQ(Read(*result, 2, 1, 4, 5), (Table{{u"", u"", u"Reference", u"", u""},
