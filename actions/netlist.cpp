@@ -1,6 +1,7 @@
 #include "actions/netlist.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "actions/actions.h"
@@ -16,6 +17,7 @@
 #include "platform/runtime/text_order.h"
 #include "platform/runtime/vba.h"
 #include "services/clipboard_paste.h"
+#include "sheets/held_cells.h"
 #include "sheets/page_setup.h"
 #include "sheets/report_view.h"
 #include "sheets/result_sheets.h"
@@ -207,19 +209,20 @@ class Convert {
   }
 
   // The values of the area onto the work sheet from A2; texts stay texts as they are
-  // (a line that reads as a number keeps its digits).
+  // (a line that reads as a number keeps its digits). Only the cells that hold
+  // something are read (sheets::HeldCells), down each column in turn.
   static void CopyValues(const xl::Range& area, xl::Worksheet& work) {
     xl::Worksheet& sheet = area.Parent();
-    for (long c = 0; c < area.ColumnsCount(); ++c) {
-      for (long r = 0; r < area.RowsCount(); ++r) {
-        const Variant v = sheet.Cells(area.Row() + r, area.Column() + c).Value();
-        if (v.IsEmpty()) continue;
-        const xl::Range target = work.Cells(r + 2, c + 1);
-        if (v.IsText()) {
-          items::WriteText(target, v.AsText());
-        } else {
-          target.SetValue(v);
-        }
+    const xl::Area a = area.FirstArea();
+    sheets::HeldCells held(sheet, a, sheets::WalkOrder::kByColumns);
+    for (std::optional<xl::CellPos> p = held.From({a.row1, a.col1}); p; p = held.After(*p)) {
+      const Variant v = sheet.Cells(p->row, p->col).Value();
+      if (v.IsEmpty()) continue;
+      const xl::Range target = work.Cells(p->row - a.row1 + 2, p->col - a.col1 + 1);
+      if (v.IsText()) {
+        items::WriteText(target, v.AsText());
+      } else {
+        target.SetValue(v);
       }
     }
   }

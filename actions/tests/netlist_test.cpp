@@ -137,6 +137,23 @@ TEST(CnvrtNetTelesis, NetsSortedByNameWithTheirSortedNodesAndCounts) {
   f.ExpectEndOfRun();
 }
 
+TEST(CnvrtNetTelesis, ASelectionAsWideAsTheSheetCostsWhatItHolds) {
+  Netlist f(kNetlist);
+  // A cell far to the right widens the selection to the sheet's width; it is copied
+  // with the lines and converts to nothing.
+  f.Source().Range(u"XFD3").SetValue(u"far");
+  f.Source().Range(u"A1:XFD40").Select();
+  f.b.app->LimitCellsRead(f.b.app->CellsRead() + 200'000);
+  f.b.addin.QueueBigMsgAnswer(1);
+  f.QueueClosing();
+  f.Convert();
+  ASSERT_NE(f.Result(), nullptr);
+  EXPECT_EQ(f.Nets(4), (Table{{u"NAME_A", u"a0,a1,a2,a3", u"4"},
+                              {u"NAME_B", u"b1,b2", u"2"},
+                              {u"NAME_C", u"007,c1", u"2"},
+                              {u"", u"", u""}}));
+}
+
 TEST(CnvrtNetTelesis, WithoutNodeSortingTheCountsStayWithTheirNets) {
   Netlist f(kNetlist);
   f.b.Control(host::ctl::main::kSort).SetValue(false);

@@ -529,6 +529,11 @@ class Worksheet {
   virtual void ClearContents(std::span<const Area> areas) = 0;
   virtual void ClearFormats(std::span<const Area> areas) = 0;
   virtual CellPos End(long row, long col, long direction) = 0;
+  // The cells of the area that hold a constant or a formula (those CountA counts), as
+  // areas that cover them and no other cell, none overlapping another, in no particular
+  // order: what a walk needs to pass over the empty cells of a large area without
+  // visiting them.
+  virtual std::vector<Area> FilledAreas(const Area& area) = 0;
   // Find over the given range; FindNext continues with the remembered settings.
   virtual std::optional<CellPos> Find(std::span<const Area> within, const FindArgs& args) = 0;
   virtual std::optional<CellPos> FindNext(std::span<const Area> within, std::optional<CellPos> after) = 0;

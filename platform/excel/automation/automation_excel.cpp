@@ -334,6 +334,7 @@ class AutomationWorksheet final : public Worksheet {
     const Dispatch end = Cell(row, col).Object(u"End", {LongArg(direction)});
     return PositionOf(end);
   }
+  std::vector<Area> FilledAreas(const Area& area) override;
   std::optional<CellPos> Find(std::span<const Area> within, const FindArgs& args) override;
   std::optional<CellPos> FindNext(std::span<const Area> within, std::optional<CellPos> after) override;
   void Sort(const Area& block, const SortArgs& args) override;
@@ -667,6 +668,34 @@ std::vector<Area> AutomationWorksheet::MergedAreas() {
         todo.push_back(Area{a.row1, a.col1, a.row2, middle});
         todo.push_back(Area{a.row1, middle + 1, a.row2, a.col2});
       }
+    }
+  }
+  return found;
+}
+
+// The sheet has no list of its filled cells either. WorksheetFunction.CountA of a part
+// tells whether it holds none (left out) or nothing else (taken whole); any other part
+// is halved along its longer side, as MergedAreas searches: an empty area or a block of
+// filled cells takes one call.
+std::vector<Area> AutomationWorksheet::FilledAreas(const Area& area) {
+  std::vector<Area> found;
+  const Dispatch function = app_.Object().Object(u"WorksheetFunction");
+  std::vector<Area> todo{area};
+  while (!todo.empty()) {
+    const Area a = todo.back();
+    todo.pop_back();
+    const double filled = DoubleOf(function.Value(u"CountA", {Arg(Object(a))}));
+    if (filled <= 0) continue;
+    if (filled >= static_cast<double>(a.Cells())) {
+      found.push_back(a);
+    } else if (a.Rows() >= a.Columns()) {
+      const long middle = a.row1 + a.Rows() / 2 - 1;
+      todo.push_back(Area{middle + 1, a.col1, a.row2, a.col2});
+      todo.push_back(Area{a.row1, a.col1, middle, a.col2});
+    } else {
+      const long middle = a.col1 + a.Columns() / 2 - 1;
+      todo.push_back(Area{a.row1, middle + 1, a.row2, a.col2});
+      todo.push_back(Area{a.row1, a.col1, a.row2, middle});
     }
   }
   return found;

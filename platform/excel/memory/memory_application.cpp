@@ -116,6 +116,11 @@ void MemoryApplicationImpl::InjectFailure(std::string member, long number, std::
   failures_[std::move(member)] = Failure{number, std::move(description), afterCalls, times};
 }
 
+void MemoryApplicationImpl::CountRead(std::uint64_t cells) {
+  cellsRead_ += cells;
+  if (cellsRead_ > readLimit_) Raise(err::kApplication, "The sheets' reads passed the cells allowed them");
+}
+
 void MemoryApplicationImpl::CheckFailure(std::string_view member) {
   auto it = failures_.find(member);
   if (it == failures_.end()) return;

@@ -6,6 +6,7 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,6 +125,7 @@ class MemoryWorksheet final : public FileSheet {
   void ClearContents(std::span<const Area> areas) override;
   void ClearFormats(std::span<const Area> areas) override;
   CellPos End(long row, long col, long direction) override;
+  std::vector<Area> FilledAreas(const Area& area) override;
   std::optional<CellPos> Find(std::span<const Area> within, const FindArgs& args) override;
   std::optional<CellPos> FindNext(std::span<const Area> within, std::optional<CellPos> after) override;
   void Sort(const Area& block, const SortArgs& args) override;
@@ -448,6 +450,8 @@ class MemoryApplicationImpl final : public MemoryApplication {
   void InjectFailure(std::string member, long number, std::string description, int afterCalls = 0,
                      int times = 1) override;
   void ClearFailures() override { failures_.clear(); }
+  std::uint64_t CellsRead() const override { return cellsRead_; }
+  void LimitCellsRead(std::uint64_t limit) override { readLimit_ = limit; }
 
   // ----- for the memory backend and its tests -----
   void SetUsableSize(double height, double width) {
@@ -467,6 +471,8 @@ class MemoryApplicationImpl final : public MemoryApplication {
   }
   // Raises the injected failure of the member when one is due.
   void CheckFailure(std::string_view member);
+  // Counts `cells` more looked at by a read (CellsRead), which raises past the limit.
+  void CountRead(std::uint64_t cells);
 
   // ----- for the memory backend -----
   FindSettings& FindState() { return find_; }
@@ -513,6 +519,8 @@ class MemoryApplicationImpl final : public MemoryApplication {
   std::size_t threadedSortRows_ = std::size_t{1} << 16;
   std::size_t sortThreads_ = 0;
   std::map<std::string, Failure, std::less<>> failures_;
+  std::uint64_t cellsRead_ = 0;
+  std::uint64_t readLimit_ = UINT64_MAX;
 };
 
 }  // namespace quillary::xl::memory
