@@ -19,10 +19,9 @@ namespace {
 // and the user's active sheet stays active. When the working sheet itself was the
 // active sheet, hiding it has made another sheet active, and that one stays: the
 // working sheet cannot be active while hidden.
-void RehideWorkingSheet(State& s, xl::Workbook& active) {
+void RehideWorkingSheet(xl::Workbook& active) {
   const Text activeSheet = active.ActiveSheet().Name();
-  xl::Workbook& book = s.App().Workbooks().Item(active.Name());
-  if (xl::Worksheet* sheet = FindHiddenWorkSht(book)) {
+  if (xl::Worksheet* sheet = FindHiddenWorkSht(active)) {
     sheet->SetVisible(xl::xlSheetVeryHidden);
     if (!text_order::EqualNoCase(activeSheet, sheet->Name())) active.Sheets().Item(activeSheet).Activate();
   }
@@ -36,8 +35,11 @@ class CallScope {
   CallScope(State& s, std::shared_ptr<xl::Application> app, const Routines& routines)
       : s_(s),
         outerApp_(std::exchange(s.connection.callApp, std::move(app))),
-        outerRoutines_(std::exchange(s.connection.routines, &routines)) {}
+        outerRoutines_(std::exchange(s.connection.routines, &routines)) {
+    if (s.connection.callApp != nullptr) s.connection.callApp->CallBoundary();
+  }
   ~CallScope() {
+    if (s_.connection.callApp != nullptr) s_.connection.callApp->CallBoundary();
     s_.connection.callApp = std::move(outerApp_);
     s_.connection.routines = outerRoutines_;
   }
@@ -129,7 +131,7 @@ void ExcelConnect::QuillaryDLL(const forms::HostForms& forms, Text& vbaMode, Tex
   const CallScope call(s_, s_.connection.ExcelApp, routines_);
   xl::Workbook* active = s_.App().ActiveWorkbook();
   if (active == nullptr) return;
-  RehideWorkingSheet(s_, *active);
+  RehideWorkingSheet(*active);
 
   RequestScope scope(s_, call.Nested());
   StartRequest(s_, forms, vbaMode);

@@ -14,10 +14,7 @@
 
 namespace quillary::items {
 
-xl::Worksheet& WorkSheet(host::State& s) {
-  xl::Workbook& active = s.ActiveBook();
-  return s.App().Workbooks().Item(active.Name()).Worksheets().Item(host::kHiddenWorkSht);
-}
+xl::Worksheet& WorkSheet(host::State& s) { return s.ActiveBook().Worksheets().Item(host::kHiddenWorkSht); }
 
 xl::Range ListAnchor(host::State& s, TextView listName) { return WorkSheet(s).Range(listName); }
 

@@ -725,7 +725,7 @@ void LongAddresses() {
 }
 
 // Get/Try of a column of Items through the server reads and writes the sheets an area at
-// a time: it makes far fewer calls into the application than there are Items (about 620
+// a time: it makes far fewer calls into the application than there are Items (about 500
 // for 4,000, most of them the same for any number of Items: the host macros, the forms'
 // captions, names), and the press ends as it does linked in. One call an Item more,
 // anywhere, would pass the bound.

@@ -117,6 +117,13 @@ const std::vector<Action>& Actions() {
          return "the calls from another thread were not refused: " + Hex(set) + ", " + Hex(request);
        },
        true, Next::kFirst},
+      {"the add-in's workbook saved under another name, its macros then run by that one",
+       [](const MacroCode& c) {
+         c.host.App().SetThisWorkbookName(u"Renamed.xlam");
+         c.host.addin.SetWorkbookName(u"Renamed.xlam");
+         return std::string();
+       },
+       true, Next::kFirst},
       {"a request of its own sent on the calling ExcelConnect",
        [](const MacroCode& c) {
          c.host.Call(u"InitPlace", u"Null");

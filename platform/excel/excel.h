@@ -624,6 +624,10 @@ class Application {
   virtual Text ThisWorkbookName() const = 0;
   // Runs a host macro; Error 1004 when the macro cannot be run.
   virtual Variant Run(TextView macro, std::span<Variant> args) = 0;
+  // A call of the host's into the component begins or ends: the host's code may have
+  // done anything since the last call of the application. A backend that keeps objects
+  // it was given for the length of a call lets them go.
+  virtual void CallBoundary() {}
 
   virtual bool ScreenUpdating() const = 0;
   virtual void SetScreenUpdating(bool on) = 0;

@@ -190,6 +190,8 @@ class MemoryApplication : public Application {
 
   // ----- set-up and inspection for tests and the host stand-in -----
   virtual void SetMacroRunner(MacroRunner runner) = 0;
+  // ThisWorkbook saved under another name.
+  virtual void SetThisWorkbookName(TextView name) = 0;
   // The clipboard that Worksheet.Paste reads: a reader gives its text as a new string,
   // a viewer calls `use` with a view of the text it holds (valid during the call), so
   // that a long text is pasted without a copy of it.

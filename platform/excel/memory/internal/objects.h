@@ -407,6 +407,7 @@ class MemoryApplicationImpl final : public MemoryApplication {
   WindowCollection& Windows() override { return windows_; }
   xl::WorksheetFunction& WorksheetFunction() override { return function_; }
   Text ThisWorkbookName() const override { return options_.thisWorkbookName; }
+  void SetThisWorkbookName(TextView name) override { options_.thisWorkbookName = Text(name); }
   Variant Run(TextView macro, std::span<Variant> args) override;
   bool ScreenUpdating() const override { return screenUpdating_; }
   void SetScreenUpdating(bool on) override { screenUpdating_ = on; }
