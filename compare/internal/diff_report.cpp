@@ -64,7 +64,9 @@ bool WriteDiffReport(TagRun& r) {
     widest = std::max(widest, selection.Areas(i).ColumnsCount());
   }
   const long tagCol = widest + 1 + left;
-  const bool tagsReported = r.TagsPlaced();
+  // Beside an area as wide as the sheet the tag column would stand beyond the report's
+  // last column: the tags are then left out of the report.
+  const bool tagsReported = r.TagsPlaced() && tagCol <= report.ColumnsCount();
 
   // Row 2's header of report column k: the area columns under the merged top-left cell,
   // but its first, are marked as such.
@@ -231,7 +233,8 @@ bool WriteDiffReport(TagRun& r) {
   if (window == host::ctl::main::kTextbox1.name) colour = s.Control(cd::kColorLeftSelect).BackColor();
   if (window == host::ctl::main::kTextbox2.name) colour = s.Control(cd::kColorRightSelect).BackColor();
   if (colour && blockTop <= reportRow) {
-    const xl::Range block = report.Range(report.Cells(blockTop, 1), report.Cells(reportRow, tagCol - skipped));
+    const long lastCol = std::min(tagCol - skipped, report.ColumnsCount());
+    const xl::Range block = report.Range(report.Cells(blockTop, 1), report.Cells(reportRow, lastCol));
     if (*colour == kNoColour) {
       block.Interior().SetPattern(xl::xlNone);
     } else {

@@ -220,6 +220,33 @@ TEST_F(DiffReportTest, RowsAsWideAsTheSheetCostWhatTheyHold) {
   }
 }
 
+// Beside an area as wide as the sheet the tag column would stand past the sheet's last
+// column: the report leaves the tags out and colours its block up to the last column.
+TEST_F(DiffReportTest, ATagColumnPastTheSheetsLastColumnIsLeftOut) {
+  const struct {
+    const char* what;
+    const char16_t* areas;
+    int oks;  // the warning that the tags are not placed
+  } cases[] = {
+      {"the tags of an area as wide as the sheet, not placed", u"A1:XFD2,A5:B6", 1},
+      {"the tags of a narrow area beside a wide one", u"A1:B2,A5:XFD6", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Comparison t;
+    t.d.Put(u"A1", u"left");
+    t.Begin(c.areas);
+    t.d.Tick(u"LocatorLabel");
+    t.d.ItemRows(host::kList2, {{u"$A$1", u"left", 1}});
+    t.d.Ok(c.oks);
+    t.Left();
+    EXPECT_EQ(t.R(u"A2"), Variant(u"Compared1"));
+    EXPECT_EQ(t.R(u"A3"), Variant(u"left"));
+    EXPECT_EQ(t.RFill(u"A3"), kLeftColour);
+    EXPECT_EQ(t.RFill(u"XFD3"), kLeftColour);
+  }
+}
+
 TEST_F(DiffReportTest, TagsNotPlacedAreNeitherCopiedNorColoured) {
   d.Put(u"A1", u"a");
   d.Put(u"B1", u"old");
