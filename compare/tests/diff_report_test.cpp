@@ -168,7 +168,7 @@ TEST_F(DiffReportTest, RowsAsWideAsTheSheetCostWhatTheyHold) {
     std::vector<std::pair<const char16_t*, const char16_t*>> cells;
     std::vector<Expected> expected;
   } cases[] = {
-      {"from column A, the tag column beyond the sheet",
+      {"from column A, without tags",
        u"A1:XFD300,A301:XFD400",
        u"A",
        false,
