@@ -103,13 +103,18 @@ TEST(PrintToSheet, AWideBatchOfFewTextsCostsWhatItWrites) {
   constexpr long kCols = 16000;
   constexpr long kRows = 100;
   const auto colOf = [](long k) { return (k * 157) % kCols; };
+  const auto textOf = [](long k) {
+    Text t = u"t";
+    t += vba::IntegerText(k);
+    return t;
+  };
   Writer w;
   w.Sheet().Cells(kRows + 2, 3).SetValue(u"old");
   w.b.addin.QueueMessageAnswer(host::msgbox::kAnswerOk);
   w.buffer.SetColumns(kCols - 1);
   for (long c = 0; c < kCols; ++c) w.buffer.MarkUsed(c);
   w.buffer.GrowRows(kRows);
-  for (long k = 1; k <= kRows; ++k) w.buffer.Cell(colOf(k), k) = u"t" + vba::IntegerText(k);
+  for (long k = 1; k <= kRows; ++k) w.buffer.Cell(colOf(k), k) = textOf(k);
   w.b.state.actions.ResultRows = kRows;
   w.b.app->LimitCellsRead(w.b.app->CellsRead() + 400'000);
   PrintToSheet(w.b.state, w.buffer, kRows);
@@ -118,7 +123,7 @@ TEST(PrintToSheet, AWideBatchOfFewTextsCostsWhatItWrites) {
   EXPECT_EQ(Prompts(w.b).size(), 1u);
   EXPECT_TRUE(w.Sheet().Cells(kRows + 2, 3).Value().IsEmpty());
   for (long k = 1; k <= kRows; ++k) {
-    EXPECT_EQ(items::CellText(w.Sheet().Cells(k + 2, colOf(k) + 1)), u"t" + vba::IntegerText(k));
+    EXPECT_EQ(items::CellText(w.Sheet().Cells(k + 2, colOf(k) + 1)), textOf(k));
   }
   std::int64_t held = 0;
   for (const xl::Area& a : w.Sheet().FilledAreas({3, 1, kRows + 2, kCols})) held += a.Cells();
