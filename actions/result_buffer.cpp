@@ -1,6 +1,9 @@
 #include "actions/result_buffer.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "actions/actions.h"
 #include "actions/internal/run.h"
@@ -9,6 +12,7 @@
 #include "platform/excel/excel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/vba.h"
+#include "sheets/held_cells.h"
 #include "sheets/selection_trim.h"
 
 namespace quillary::actions {
@@ -122,16 +126,20 @@ class Writer {
       : s_(s), buffer_(buffer), batchRows_(batchRows), sheet_(s.ActiveBook().ActiveSheet()) {}
 
   void Run() {
+    for (long c = 0; c <= buffer_.ResultCols(); ++c) {
+      if (buffer_.Used(c)) flagged_.push_back(c);
+    }
+    const long firstRow = s_.actions.ResultRows - batchRows_ + 3;
+    // The sheet columns the flagged buffer columns go to, as far as the sheet has room.
+    const long width = std::min(static_cast<long>(flagged_.size()), sheet_.ColumnsCount());
+    const long lastRow = std::min(firstRow + batchRows_ - 1, sheet_.RowsCount());
+    if (width > 0 && lastRow >= firstRow) {
+      held_.emplace(sheet_, xl::Area{firstRow, 1, lastRow, width}, sheets::WalkOrder::kByRows);
+    }
     for (long k = 1; k <= batchRows_; ++k) {
       host::ScreenOff(s_);
-      long outCol = 1;
-      for (long c = 0; c <= buffer_.ResultCols(); ++c) {
-        if (buffer_.Used(c)) {
-          if (!WriteCell(c, k, outCol)) return Abort();
-          ++outCol;
-        }
-        if (LastCellOfOutput(c, k) && !Finish()) return Abort();
-      }
+      if (!flagged_.empty() && !WriteRow(k, firstRow + k - 1, width)) return Abort();
+      if (LastRowOfOutput(k) && !Finish()) return Abort();
     }
     host::ScreenRestore(s_);
   }
@@ -142,22 +150,45 @@ class Writer {
     host::ScreenRestore(s_);
   }
 
-  bool LastCellOfOutput(long c, long k) const {
-    return s_.actions.BatchStatus == host::BatchMark::kLast && k == batchRows_ && c == buffer_.ResultCols() &&
+  bool LastRowOfOutput(long k) const {
+    return s_.actions.BatchStatus == host::BatchMark::kLast && k == batchRows_ &&
            !s_.Control(host::ctl::mail::kSkipMenu).Enabled();
   }
 
-  bool WriteCell(long c, long k, long outCol) {
-    if (outCol > sheet_.ColumnsCount()) {
-      ColumnLimitMsg(s_, buffer_);
-      return false;
-    }
-    const long row = s_.actions.ResultRows - batchRows_ + 2 + k;
+  // Writes batch row k onto sheet row `row`, the flagged columns side by side; false
+  // when the sheet has no room for them or a cell stops the batch. Only the cells that
+  // receive text or hold something are visited: an empty text leaves an empty cell as
+  // it is, so a wide and sparse result costs what it writes.
+  bool WriteRow(long k, long row, long width) {
     if (row > sheet_.RowsCount()) {
       RowLimitMsg(s_);
       return false;
     }
-    const xl::Range cell = sheet_.Cells(row, outCol);
+    cols_.clear();
+    for (const auto& [c, text] : buffer_.Filled(k)) {
+      if (text.empty() || !buffer_.Used(c)) continue;
+      const auto at = std::lower_bound(flagged_.begin(), flagged_.end(), c);
+      const long outCol = static_cast<long>(at - flagged_.begin()) + 1;
+      if (outCol <= width) cols_.push_back(outCol);
+    }
+    if (held_) {
+      for (auto cell = held_->From({row, 1}); cell && cell->row == row; cell = held_->After(*cell)) {
+        cols_.push_back(cell->col);
+      }
+    }
+    std::sort(cols_.begin(), cols_.end());
+    cols_.erase(std::unique(cols_.begin(), cols_.end()), cols_.end());
+    for (const long outCol : cols_) {
+      if (!WriteCell(flagged_[static_cast<std::size_t>(outCol - 1)], k, sheet_.Cells(row, outCol))) return false;
+    }
+    if (static_cast<long>(flagged_.size()) > sheet_.ColumnsCount()) {
+      ColumnLimitMsg(s_, buffer_);
+      return false;
+    }
+    return true;
+  }
+
+  bool WriteCell(long c, long k, const xl::Range& cell) {
     if (!buffer_.OverwriteAsked && ShownLength(cell.Value()) > 0) {
       buffer_.OverwriteAsked = true;
       if (!OverwriteQuestion(s_)) {
@@ -240,26 +271,40 @@ class Writer {
   ResultBuffer& buffer_;
   long batchRows_;
   xl::Worksheet& sheet_;
+  // The flagged buffer columns in order: the one at index i goes to sheet column i + 1.
+  std::vector<long> flagged_;
+  // The cells of the batch's rows that hold something.
+  std::optional<sheets::HeldCells> held_;
+  // The sheet columns of the row being written.
+  std::vector<long> cols_;
 };
 
 }  // namespace
 
 void ResultBuffer::SetColumns(long cols) {
   resultCols_ = cols;
-  for (auto& row : rows_) row.resize(static_cast<std::size_t>(cols) + 1);
+  for (auto& row : rows_) row.erase(row.upper_bound(cols), row.end());
   if (static_cast<long>(used_.size()) < cols + 1) used_.resize(static_cast<std::size_t>(cols) + 1, 0);
 }
 
 Text& ResultBuffer::Cell(long col, long batchRow) {
-  return rows_.at(static_cast<std::size_t>(batchRow - 1)).at(static_cast<std::size_t>(col));
+  if (col < 0 || col > resultCols_) throw std::out_of_range("ResultBuffer::Cell: no such column");
+  return rows_.at(static_cast<std::size_t>(batchRow - 1))[col];
 }
 
 const Text& ResultBuffer::Cell(long col, long batchRow) const {
-  return rows_.at(static_cast<std::size_t>(batchRow - 1)).at(static_cast<std::size_t>(col));
+  static const Text kEmpty;
+  const std::map<long, Text>& row = Filled(batchRow);
+  const auto it = row.find(col);
+  return it == row.end() ? kEmpty : it->second;
+}
+
+const std::map<long, Text>& ResultBuffer::Filled(long batchRow) const {
+  return rows_.at(static_cast<std::size_t>(batchRow - 1));
 }
 
 void ResultBuffer::GrowRows(long rows) {
-  while (static_cast<long>(rows_.size()) < rows) rows_.emplace_back(static_cast<std::size_t>(resultCols_) + 1);
+  if (static_cast<long>(rows_.size()) < rows) rows_.resize(static_cast<std::size_t>(rows));
 }
 
 bool ResultBuffer::Used(long col) const {

@@ -11,13 +11,16 @@
 // Output row n of a run (counted from 1 over all batches) goes to sheet row n + 2. The
 // buffer columns flagged as used go to sheet columns 1, 2, 3, ... in their order; an
 // unflagged column leaves no gap. Every text is written as "'" & text, so the sheet
-// keeps it as text; an empty text leaves its cell cleared.
+// keeps it as text; an empty text leaves its cell cleared. Only the cells that receive
+// text or hold something are visited, so a wide result holding few texts costs what it
+// writes.
 //
 // How the batch went is left in State::actions: BatchStatus (kMore while more batches
 // follow, kLast for the last one, kAbort when the writer refused it) and ResultRows (the
 // output rows of the run, this batch included), which the producer keeps up to date.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "host/state.h"
@@ -35,6 +38,9 @@ class ResultBuffer {
   // been grown to it. An element never filled is "".
   Text& Cell(long col, long batchRow);
   const Text& Cell(long col, long batchRow) const;
+  // The texts of batch row `batchRow` that have been filled, by buffer column: a row
+  // keeps only those, so that a row of a wide result holding few texts takes little.
+  const std::map<long, Text>& Filled(long batchRow) const;
   // Makes batch rows 1 to `rows` exist, keeping their texts.
   void GrowRows(long rows);
   long Rows() const { return static_cast<long>(rows_.size()); }
@@ -64,7 +70,7 @@ class ResultBuffer {
 
  private:
   long resultCols_ = 0;
-  std::vector<std::vector<Text>> rows_;  // rows_[batchRow - 1][col]
+  std::vector<std::map<long, Text>> rows_;  // rows_[batchRow - 1]: the filled texts by column
   std::vector<char> used_;
 };
 

@@ -13,7 +13,6 @@
 #include "platform/excel/excel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/vba.h"
-#include "sheets/held_cells.h"
 #include "sheets/page_setup.h"
 #include "sheets/report_view.h"
 #include "sheets/result_sheets.h"
@@ -204,15 +203,8 @@ class Expand {
   // a band of rows at a time, so that a selection as wide as the sheet costs what it
   // holds. Rows are asked in order.
   const std::vector<long>& FilledOf(long r) {
-    if (!held_) {
-      held_.emplace(*sheet_, xl::Area{firstRow_, firstCol_, firstRow_ + rows_ - 1, firstCol_ + lastCol_},
-                    sheets::WalkOrder::kByRows);
-      next_ = held_->From({firstRow_, firstCol_});
-    }
-    filled_.clear();
-    for (; next_ && next_->row == firstRow_ + r; next_ = held_->After(*next_))
-      filled_.push_back(next_->col - firstCol_);
-    return filled_;
+    if (!held_) held_.emplace(*sheet_, xl::Area{firstRow_, firstCol_, firstRow_ + rows_ - 1, firstCol_ + lastCol_});
+    return held_->Of(r);
   }
 
   // Marks the columns that hold text in some row. The buffer then takes these columns
@@ -308,10 +300,8 @@ class Expand {
   long boldColOff_ = 0;
   long lastCol_ = 0;
   long rows_ = 0;
-  // The selection's cells that hold something, the next of them, and a row's.
-  std::optional<sheets::HeldCells> held_;
-  std::optional<xl::CellPos> next_;
-  std::vector<long> filled_;
+  // The selection's cells that hold something, row by row.
+  std::optional<internal::HeldRows> held_;
   // The buffer column of each column of the selection (-1: left out).
   std::vector<long> kept_;
   ResultBuffer buffer_;

@@ -38,7 +38,8 @@ Text TrimmedText(const xl::Range& cell) {
 
 namespace {
 
-void AddBoldCells(xl::Worksheet& sheet, const xl::Area& a, std::size_t most, std::vector<xl::CellPos>& found) {
+void AddBoldCells(xl::Worksheet& sheet, const xl::Area& a, std::size_t most, bool partly,
+                  std::vector<xl::CellPos>& found) {
   if (found.size() >= most) return;
   const Variant bold = xl::Range(sheet, a).Font().Bold();
   if (vba::EqualsTrue(bold)) {
@@ -47,24 +48,41 @@ void AddBoldCells(xl::Worksheet& sheet, const xl::Area& a, std::size_t most, std
     }
     return;
   }
-  if (!bold.IsNull() || a.Cells() == 1) return;
+  if (!bold.IsNull()) return;
+  if (a.Cells() == 1) {
+    // A cell whose text is partly bold.
+    if (partly) found.push_back({a.row1, a.col1});
+    return;
+  }
   if (a.Rows() > 1) {
     const long middle = a.row1 + a.Rows() / 2 - 1;
-    AddBoldCells(sheet, {a.row1, a.col1, middle, a.col2}, most, found);
-    AddBoldCells(sheet, {middle + 1, a.col1, a.row2, a.col2}, most, found);
+    AddBoldCells(sheet, {a.row1, a.col1, middle, a.col2}, most, partly, found);
+    AddBoldCells(sheet, {middle + 1, a.col1, a.row2, a.col2}, most, partly, found);
   } else {
     const long middle = a.col1 + a.Columns() / 2 - 1;
-    AddBoldCells(sheet, {a.row1, a.col1, a.row2, middle}, most, found);
-    AddBoldCells(sheet, {a.row1, middle + 1, a.row2, a.col2}, most, found);
+    AddBoldCells(sheet, {a.row1, a.col1, a.row2, middle}, most, partly, found);
+    AddBoldCells(sheet, {a.row1, middle + 1, a.row2, a.col2}, most, partly, found);
   }
 }
 
 }  // namespace
 
-std::vector<xl::CellPos> BoldCells(xl::Worksheet& sheet, const xl::Area& area, std::size_t most) {
+std::vector<xl::CellPos> BoldCells(xl::Worksheet& sheet, const xl::Area& area, std::size_t most, bool partly) {
   std::vector<xl::CellPos> found;
-  AddBoldCells(sheet, area, most, found);
+  AddBoldCells(sheet, area, most, partly, found);
   return found;
+}
+
+HeldRows::HeldRows(xl::Worksheet& sheet, const xl::Area& area)
+    : area_(area), held_(sheet, area, sheets::WalkOrder::kByRows) {}
+
+const std::vector<long>& HeldRows::Of(long r) {
+  const long row = area_.row1 + r;
+  if (!started_ || (next_ && next_->row < row)) next_ = held_.From({row, area_.col1});
+  started_ = true;
+  cols_.clear();
+  for (; next_ && next_->row == row; next_ = held_.After(*next_)) cols_.push_back(next_->col - area_.col1);
+  return cols_;
 }
 
 Text BoldShortcut(const host::State& s) {

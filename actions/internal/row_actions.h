@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "actions/result_buffer.h"
 #include "host/state.h"
 #include "platform/excel/excel.h"
+#include "sheets/held_cells.h"
 
 namespace quillary::actions::internal {
 
@@ -22,8 +24,27 @@ Text BoldShortcut(const host::State& s);
 // The first `most` cells of `area` whose font is bold, in row order (row by row, left
 // to right). Font.Bold of a part tells whether all, none or some of its cells are bold:
 // a part with some is halved (its rows, then a row's columns) until its parts tell all
-// or none, so that an area without a bold cell takes one look, however large.
-std::vector<xl::CellPos> BoldCells(xl::Worksheet& sheet, const xl::Area& area, std::size_t most);
+// or none, so that an area without a bold cell takes one look, however large. With
+// `partly`, a cell whose text is partly bold (Font.Bold Null) counts as bold.
+std::vector<xl::CellPos> BoldCells(xl::Worksheet& sheet, const xl::Area& area, std::size_t most, bool partly = false);
+
+// The cells of an area that hold something, row by row: for each row asked, the column
+// offsets (from the area's first column) of its cells that hold something, in order,
+// found a band of rows at a time (sheets::HeldCells), so that a walk over an area as
+// wide as the sheet costs what it holds. Rows are asked in order, each once at most.
+class HeldRows {
+ public:
+  HeldRows(xl::Worksheet& sheet, const xl::Area& area);
+  // The cells of row offset `r` (from 0) that hold something.
+  const std::vector<long>& Of(long r);
+
+ private:
+  xl::Area area_;
+  sheets::HeldCells held_;
+  bool started_ = false;
+  std::optional<xl::CellPos> next_;
+  std::vector<long> cols_;
+};
 
 // The name a result sheet takes when its run did not complete: its name & "-Err", the
 // name cut so that the whole stays within the longest sheet name and numbered when the

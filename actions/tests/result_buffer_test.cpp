@@ -96,6 +96,40 @@ TEST(PrintToSheet, FlaggedColumnsSideBySideFromRowThreeAsText) {
   EXPECT_EQ(w.b.state.actions.BatchStatus, host::BatchMark::kMore);
 }
 
+// A batch as wide as most of the sheet that holds a text a row: only the cells that
+// receive text or hold something are visited, the empty texts leaving empty cells as
+// they are; a cell that held something is still cleared, after the question.
+TEST(PrintToSheet, AWideBatchOfFewTextsCostsWhatItWrites) {
+  constexpr long kCols = 16000;
+  constexpr long kRows = 100;
+  const auto colOf = [](long k) { return (k * 157) % kCols; };
+  const auto textOf = [](long k) {
+    Text t = u"t";
+    t += vba::IntegerText(k);
+    return t;
+  };
+  Writer w;
+  w.Sheet().Cells(kRows + 2, 3).SetValue(u"old");
+  w.b.addin.QueueMessageAnswer(host::msgbox::kAnswerOk);
+  w.buffer.SetColumns(kCols - 1);
+  for (long c = 0; c < kCols; ++c) w.buffer.MarkUsed(c);
+  w.buffer.GrowRows(kRows);
+  for (long k = 1; k <= kRows; ++k) w.buffer.Cell(colOf(k), k) = textOf(k);
+  w.b.state.actions.ResultRows = kRows;
+  w.b.app->LimitCellsRead(w.b.app->CellsRead() + 400'000);
+  PrintToSheet(w.b.state, w.buffer, kRows);
+
+  EXPECT_EQ(w.b.state.actions.BatchStatus, host::BatchMark::kMore);
+  EXPECT_EQ(Prompts(w.b).size(), 1u);
+  EXPECT_TRUE(w.Sheet().Cells(kRows + 2, 3).Value().IsEmpty());
+  for (long k = 1; k <= kRows; ++k) {
+    EXPECT_EQ(items::CellText(w.Sheet().Cells(k + 2, colOf(k) + 1)), textOf(k));
+  }
+  std::int64_t held = 0;
+  for (const xl::Area& a : w.Sheet().FilledAreas({3, 1, kRows + 2, kCols})) held += a.Cells();
+  EXPECT_EQ(held, kRows);
+}
+
 TEST(PrintToSheet, TrailingLineFeedsAreDroppedOnlyInReduce) {
   const struct {
     host::ModeId mode;

@@ -425,6 +425,60 @@ TEST(RowsReduce, JoinedItemsOverTheCellLimit) {
   }
 }
 
+// A selection as wide or as tall as the sheet costs what it holds. Without a bolded
+// cell a record's rows stand side by side, reaching output columns far beyond the
+// sheet's, of which the result keeps those that hold text; with one, the rows below
+// the bold row fold into its columns, the lines of a column that gets no more text
+// after them dropped.
+TEST(RowsReduce, ASelectionAsLargeAsTheSheetCostsWhatItHolds) {
+  const struct {
+    const char* what;
+    const char16_t* selection;
+    std::vector<std::pair<const char16_t*, const char16_t*>> cells;
+    const char16_t* bold;
+    Table expected;  // the result rows from row 3, right of the numbering column
+  } cases[] = {
+      {"as wide, side by side",
+       u"A1:XFD60",
+       {{u"A1", u"P1"}, {u"B1", u"a"}, {u"XFD2", u"far"}, {u"A3", u"P2"}, {u"C60", u"z"}},
+       nullptr,
+       {{u"P1", u"a", u"far", u""}, {u"P2", u"", u"", u"z"}}},
+      {"as tall, folded",
+       u"A1:D1048575",
+       {{u"A1", u"P1"},
+        {u"B1", u"Res"},
+        {u"C1", u"R1"},
+        {u"D1", u"10k"},
+        {u"B2", u"Res2"},
+        {u"C2", u"R2"},
+        {u"C1048575", u"R3"},
+        {u"D1048575", u"1u"}},
+       u"C1",
+       {{u"P1", u"Res\nRes2", u"R1,R2,R3", u"10k\n\n1u"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    List f(Table{{u"P0"}});
+    xl::Worksheet& sheet = f.Source();
+    sheet.Range(u"A1").ClearContents();
+    for (const auto& [cell, text] : c.cells) items::WriteText(sheet.Range(cell), text);
+    if (c.bold != nullptr) f.Bold(c.bold);
+    sheet.Range(c.selection).Select();
+    f.Unattended();
+    f.b.addin.QueueMessageAnswer(msgbox::kAnswerYes);  // no bolded cell: go on
+    f.b.app->LimitCellsRead(f.b.app->CellsRead() + 300'000);
+    f.Reduce();
+    ASSERT_NE(f.Result(), nullptr);
+    EXPECT_EQ(f.b.state.actions.BatchStatus, host::BatchMark::kLast);
+    const long cols = static_cast<long>(c.expected.front().size());
+    EXPECT_EQ(f.Rows(static_cast<long>(c.expected.size()), cols + 1), [&] {
+      Table t = c.expected;
+      for (auto& row : t) row.emplace_back();
+      return t;
+    }());
+  }
+}
+
 TEST(RowsReduce, MoreOutputColumnsThanTheSheetHas) {
   testkit::Bench b;
   xl::Worksheet& sheet = b.book->ActiveSheet();

@@ -15,6 +15,7 @@
 #include "items/list_sheet.h"
 #include "platform/runtime/phases.h"
 #include "platform/runtime/vba.h"
+#include "sheets/held_cells.h"
 #include "sheets/result_sheets.h"
 
 namespace quillary::compare {
@@ -27,6 +28,10 @@ Text Number(long n) { return FromUtf8(std::to_string(n)); }
 
 // Worksheet rows at most this far apart are read in one call with the rows between.
 constexpr long kNearRows = 8;
+// Of a copy wider than this only the cells that hold something are copied, a run of
+// neighbours at a time: a block of whole rows of a sheet as wide as the grid would take
+// its width whatever the rows hold. The others are left empty, not given the empty text.
+constexpr long kDenseColumns = 64;
 
 // A header of row 2, underlined thick.
 void Header(xl::Worksheet& report, long col, const Text& text) {
@@ -59,7 +64,9 @@ bool WriteDiffReport(TagRun& r) {
     widest = std::max(widest, selection.Areas(i).ColumnsCount());
   }
   const long tagCol = widest + 1 + left;
-  const bool tagsReported = r.TagsPlaced();
+  // Beside an area as wide as the sheet the tag column would stand beyond the report's
+  // last column: the tags are then left out of the report.
+  const bool tagsReported = r.TagsPlaced() && tagCol <= report.ColumnsCount();
 
   // Row 2's header of report column k: the area columns under the merged top-left cell,
   // but its first, are marked as such.
@@ -116,12 +123,50 @@ bool WriteDiffReport(TagRun& r) {
   std::vector<Variant> cells;
   std::vector<Variant> entries;
   Text shown;
+  // A wide copy: the cells of its rows that hold something.
+  std::optional<sheets::HeldCells> held;
+  if (width > static_cast<std::size_t>(kDenseColumns) && !sourceRows.empty()) {
+    held.emplace(source, xl::Area{sourceRows.front(), firstCol, sourceRows.back(), lastCopyCol},
+                 sheets::WalkOrder::kByRows);
+  }
+  // Copies the run of cells of worksheet row `row` from column c1 to c2 onto report row
+  // `to`.
+  const auto copyRun = [&](long row, long c1, long c2, long to) {
+    source.Range(source.Cells(row, c1), source.Cells(row, c2)).Values(cells);
+    entries.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) items::PutTextEntry(entries[i], items::TextOf(cells[i], shown));
+    // The tag cell, the last copied, goes into the tag column.
+    const bool tag = apart && c2 == lastCopyCol;
+    const long last = tag ? c2 - 1 : c2;
+    const std::span<const Variant> all(entries);
+    if (last >= c1) {
+      report.Range(report.Cells(to, c1 - firstCol + 1), report.Cells(to, last - firstCol + 1))
+          .SetValues(all.first(static_cast<std::size_t>(last - c1 + 1)));
+    }
+    if (tag) report.Cells(to, tagCol).SetValues(all.last(1));
+  };
   const auto flush = [&] {
     if (pending.empty()) return;
     // Taken over first: after a failure here its rows are not written again.
     rowsOut.swap(pending);
     pending.clear();
     const std::size_t rows = rowsOut.size();
+    if (held) {
+      long to = reportRow - static_cast<long>(rows);
+      for (const long row : rowsOut) {
+        std::optional<xl::CellPos> cell = held->From({row, firstCol});
+        while (cell && cell->row == row) {
+          const long c1 = cell->col;
+          long c2 = c1;
+          for (cell = held->After(*cell); cell && cell->row == row && cell->col == c2 + 1; cell = held->After(*cell)) {
+            ++c2;
+          }
+          copyRun(row, c1, c2, to);
+        }
+        ++to;
+      }
+      return;
+    }
     entries.resize(rows * width);
     for (std::size_t k = 0; k < rows;) {
       std::size_t end = k + 1;
@@ -188,7 +233,8 @@ bool WriteDiffReport(TagRun& r) {
   if (window == host::ctl::main::kTextbox1.name) colour = s.Control(cd::kColorLeftSelect).BackColor();
   if (window == host::ctl::main::kTextbox2.name) colour = s.Control(cd::kColorRightSelect).BackColor();
   if (colour && blockTop <= reportRow) {
-    const xl::Range block = report.Range(report.Cells(blockTop, 1), report.Cells(reportRow, tagCol - skipped));
+    const long lastCol = std::min(tagCol - skipped, report.ColumnsCount());
+    const xl::Range block = report.Range(report.Cells(blockTop, 1), report.Cells(reportRow, lastCol));
     if (*colour == kNoColour) {
       block.Interior().SetPattern(xl::xlNone);
     } else {

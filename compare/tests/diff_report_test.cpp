@@ -152,6 +152,101 @@ TEST_F(DiffReportTest, ErrorValuesAreCopiedAsTheirText) {
   EXPECT_EQ(R(u"B3"), Variant(u"12.5")) << "copied as text";
 }
 
+// Areas as wide as the sheet: of each reported row only the cells that hold something
+// are read and copied, a run of neighbours at a time, the others left empty; the tag
+// cell goes into the tag column, apart when that stands further right.
+TEST_F(DiffReportTest, RowsAsWideAsTheSheetCostWhatTheyHold) {
+  struct Expected {
+    const char16_t* cell;
+    Variant value;
+  };
+  const struct {
+    const char* what;
+    const char16_t* areas;
+    const char16_t* itemColumn;
+    bool tags;
+    std::vector<std::pair<const char16_t*, const char16_t*>> cells;
+    std::vector<Expected> expected;
+  } cases[] = {
+      {"from column A, without tags",
+       u"A1:XFD300,A301:XFD400",
+       u"A",
+       false,
+       {{u"XFD2", u"far"}, {u"C4", u"c"}, {u"XFC4", u"r1"}, {u"XFD4", u"r2"}},
+       {{u"A3", Variant(u"a2")},
+        {u"B3", Variant()},
+        {u"XFD3", Variant(u"far")},
+        {u"A4", Variant(u"a4")},
+        {u"B4", Variant()},
+        {u"C4", Variant(u"c")},
+        {u"XFB4", Variant()},
+        {u"XFC4", Variant(u"r1")},
+        {u"XFD4", Variant(u"r2")},
+        {u"A102", Variant(u"a200")},
+        {u"A103", Variant()}}},
+      {"a reference column, the tags apart",
+       u"B1:XFB300,B301:XFC400",
+       u"B",
+       true,
+       {{u"A2", u"ref"}, {u"XFB2", u"last"}},
+       {{u"A2", Variant(u"RefOnly1")},
+        {u"XFD2", Variant(u"Tag")},
+        {u"A3", Variant(u"ref")},
+        {u"B3", Variant(u"a2")},
+        {u"C3", Variant()},
+        {u"XFB3", Variant(u"last")},
+        {u"XFC3", Variant()},
+        {u"XFD3", Variant(u"inTopOnly(a)")},
+        {u"A4", Variant()},
+        {u"B4", Variant(u"a4")}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Comparison t;
+    std::vector<Desk::Indexed> listed;
+    for (long i = 1; i <= 100; ++i) {
+      const Text row = vba::IntegerText(2 * i);
+      t.d.Put(c.itemColumn + row, u"a" + row);
+      listed.push_back({Text(u"$") + c.itemColumn + u"$" + row, u"a", static_cast<double>(2 * i)});
+    }
+    for (const auto& [cell, text] : c.cells) t.d.Put(cell, text);
+    t.Begin(c.areas);
+    t.d.Tick(u"LocatorLabel", c.tags);
+    t.d.ItemRows(host::kList2, listed);
+    t.d.Ok(3);
+    t.d.b.app->LimitCellsRead(t.d.b.app->CellsRead() + 1'000'000);
+    t.Left();
+    for (const Expected& e : c.expected) EXPECT_EQ(t.R(e.cell), e.value) << ToUtf8(e.cell);
+  }
+}
+
+// Beside an area as wide as the sheet the tag column would stand past the sheet's last
+// column: the report leaves the tags out and colours its block up to the last column.
+TEST_F(DiffReportTest, ATagColumnPastTheSheetsLastColumnIsLeftOut) {
+  const struct {
+    const char* what;
+    const char16_t* areas;
+    int oks;  // the warning that the tags are not placed
+  } cases[] = {
+      {"the tags of an area as wide as the sheet, not placed", u"A1:XFD2,A5:B6", 1},
+      {"the tags of a narrow area beside a wide one", u"A1:B2,A5:XFD6", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Comparison t;
+    t.d.Put(u"A1", u"left");
+    t.Begin(c.areas);
+    t.d.Tick(u"LocatorLabel");
+    t.d.ItemRows(host::kList2, {{u"$A$1", u"left", 1}});
+    t.d.Ok(c.oks);
+    t.Left();
+    EXPECT_EQ(t.R(u"A2"), Variant(u"Compared1"));
+    EXPECT_EQ(t.R(u"A3"), Variant(u"left"));
+    EXPECT_EQ(t.RFill(u"A3"), kLeftColour);
+    EXPECT_EQ(t.RFill(u"XFD3"), kLeftColour);
+  }
+}
+
 TEST_F(DiffReportTest, TagsNotPlacedAreNeitherCopiedNorColoured) {
   d.Put(u"A1", u"a");
   d.Put(u"B1", u"old");
