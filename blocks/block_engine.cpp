@@ -241,7 +241,7 @@ class Engine {
     } else {
       host::ScreenOn(s_);
       s_.App().ActiveWindow()->ActiveCell().Activate();
-      Control(host::ctl::query::kCaption).SetCaption(u"Quillary FAULT LOCATOR");
+      Control(host::ctl::query::kCaption).SetCaption(host::ctl::query::kFaultLocatorCaption);
       host::QueryUserFormCaptionDLL(s_);
       Control(host::ctl::query::kLabel1).SetCaption(vba::Trim(fault));
       Control(host::ctl::query::kTextbox1).SetValue(s_.request.FaultItem);

@@ -206,7 +206,7 @@ class GetTry {
     host::ScreenOn(s_);
     if (std::optional<xl::Range> cell = s_.App().ActiveCell()) cell->Activate();
     s_.App().SetCursor(xl::xlDefault);
-    s_.Control(host::ctl::query::kCaption).SetCaption(query::kFaultLocatorCaption);
+    s_.Control(host::ctl::query::kCaption).SetCaption(host::ctl::query::kFaultLocatorCaption);
     host::QueryUserFormCaptionDLL(s_);
     s_.Control(host::ctl::query::kLabel1).SetCaption(vba::Trim(s_.request.FaultMsg));
     s_.Control(host::ctl::query::kTextbox1).SetValue(s_.request.FaultItem);

@@ -21,7 +21,7 @@ using ControlId = forms::ControlRow;
 // running: a Query form event that arrives outside one).
 inline forms::Control& ControlOf(const forms::HostForms& forms, const ControlId& id) {
   forms::UserForm* form = forms.*id.form;
-  if (form == nullptr) Raise(err::kObjectNotSet, "Object variable or With block variable not set");
+  if (form == nullptr) Raise(err::kObjectNotSet, err::kObjectNotSetText);
   return form->Item(id.name);
 }
 
@@ -145,6 +145,9 @@ inline constexpr ControlId kColorRightSelect{kForm, u"ColorRightSelect", Kind::L
 namespace query {
 inline constexpr auto kForm = &forms::HostForms::queryUser;
 inline constexpr ControlId kCaption{kForm, u"CaptionLabel", Kind::Label, u"Quillary Query Item"};
+// CaptionLabel in the fault locator, which the Query's events read as its mode; Get/Try
+// and the block engine set it before they hand a fault over.
+inline constexpr char16_t kFaultLocatorCaption[] = u"Quillary FAULT LOCATOR";
 inline constexpr ControlId kLabel1{kForm, u"Label1", Kind::Label};
 inline constexpr ControlId kLabel2{kForm, u"Label2", Kind::Label};
 inline constexpr ControlId kLamp{kForm, u"Label3", Kind::Label};
