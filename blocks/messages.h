@@ -8,6 +8,11 @@ namespace quillary::blocks::msg {
 // (after the title "( mode ): "): OK goes on down the sheet, Cancel ends the run there.
 inline constexpr char16_t kContinueDownward[] = u"OK to continue processing downward?";
 
+// The big message form's buttons while it asks TRAVEL or ONCE (Subtract Display asks it
+// too).
+inline constexpr char16_t kOnceButton[] = u"Once";
+inline constexpr char16_t kTravelButton[] = u"Travel";
+
 // The count label's caption before the count, in CountIndex# and in IgnoreIndex#, and
 // the command bar's before it.
 inline constexpr char16_t kCountCaption[] = u"Count = ";

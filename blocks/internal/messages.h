@@ -35,9 +35,6 @@ inline constexpr char16_t kAdviceCountIndex[] =
 Text SpecialModeNotice(TextView tagCaption, TextView shownMode, bool counts, TextView joinCaption);
 Text ActionListNotice(TextView shownMode, TextView actionList, bool subtractButton);
 Text TravelOrOnceQuestion(TextView shownMode, bool ignoreIndex);
-// The big message form's buttons while it asks TRAVEL or ONCE.
-inline constexpr char16_t kOnceButton[] = u"Once";
-inline constexpr char16_t kTravelButton[] = u"Travel";
 
 // The status bar while the block travels: `rows` travelled so far.
 Text TravelProgress(TextView mode, long rows);
