@@ -92,4 +92,44 @@ inline constexpr char16_t kDestinationFilled4[] =
     u"either Left-click the column identifier letter and press the \"Delete\" key, or Right-click it and choose "
     u"\"ClearContents\".";
 
+// ----- the result-sheet actions -----
+
+// "Shortcut to bold one cell: ..." naming `mode`.
+Text BoldShortcut(TextView mode);
+// REDUCE Rows to One refused in CountIndex# mode, and with the duplicate tagging on
+// (`tagCaption`, `sortCaption`: the main form's options), after the title.
+inline constexpr char16_t kIgnoreIndexRequired[] =
+    u"This action must use IgnoreIndex# Mode because the conversion would most likely be aborted if CountIndex# Mode "
+    u"were used (due to very specific rules being applied in CountIndex# Mode).";
+inline constexpr char16_t kIgnoreIndexRequired2[] = u"Please make the appropriate choice for that option.";
+Text TagDuplicatesRefused(TextView tagCaption, TextView sortCaption);
+
+// ----- LastWord First -----
+
+// The help text of its dialog, naming `mode`.
+Text LastWordHelp(TextView mode);
+// The big message form's option button while it asks.
+inline constexpr char16_t kFilterButton[] = u"Filter";
+// Its refusals and its question (headline, then paragraphs). LastWordNoRoom2: the sheet
+// has `sheetColumns` columns and the output would reach `lastColumn`.
+inline constexpr char16_t kLastWordNoRoom[] =
+    u"The output results would be pasted into the same amount of empty cells to the right of your selection as there "
+    u"are in your selection.";
+Text LastWordNoRoom2(long sheetColumns, long lastColumn);
+inline constexpr char16_t kLastWordLocked[] =
+    u"The Worksheet is Protected and there are cells in the area to the right of this selection which are Locked.";
+inline constexpr char16_t kLastWordLocked2[] = u"This Action will NOT execute.";
+// kLastWordMerged, kActionAborted, LastWordUnmerge.
+inline constexpr char16_t kLastWordMerged[] =
+    u"There is a merged cell in the destination area. This process will not place results into merged cells.";
+Text LastWordUnmerge();
+inline constexpr char16_t kLastWordFilled[] =
+    u"The output results would be pasted into same amount of cells to the right of your selection as there are in "
+    u"your selection.";
+inline constexpr char16_t kLastWordFilled2[] =
+    u"But there some cells to the right that are not empty and will be overwritten if you select OK.";
+inline constexpr char16_t kLastWordFilled3[] = u"Choose OK to overwrite, or choose CANCEL to abort.";
+// The status bar's caption while it turns the cells.
+inline constexpr char16_t kLastWordProgress[] = u" LastWordFirst Progress: ";
+
 }  // namespace quillary::actions::msg

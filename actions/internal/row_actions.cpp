@@ -1,5 +1,6 @@
 #include "actions/internal/row_actions.h"
 
+#include "actions/internal/messages.h"
 #include "host/callbacks.h"
 #include "host/screen.h"
 #include "host/text_replace.h"
@@ -67,15 +68,7 @@ std::vector<xl::CellPos> BoldCells(xl::Worksheet& sheet, const xl::Area& area, s
   return found;
 }
 
-Text BoldShortcut(const host::State& s) {
-  Text t =
-      u"Shortcut to bold one cell: First select all cells to be processed. Then hold the Ctrl key and click only one "
-      u"cell within that selection which you would like to bold. If you select more than one cell to be bolded, hold "
-      u"Ctrl and click only one cell again. \"";
-  t += s.request.vbaMode.Text();
-  t += u"\" will unbold the first area and then bold the last cell selected automatically when started.";
-  return t;
-}
+Text BoldShortcut(const host::State& s) { return msg::BoldShortcut(s.request.vbaMode.Text()); }
 
 Text ErrSheetName(xl::Workbook& book, const Text& name) {
   for (long n = 0;; ++n) {
@@ -138,24 +131,12 @@ Text ReduceTitle(TextView headline) {
 }  // namespace
 
 Text IgnoreIndexRequiredMsg() {
-  Text t = ReduceTitle(
-      u"This action must use IgnoreIndex# Mode because the conversion would most likely be aborted if CountIndex# Mode "
-      u"were used (due to very specific rules being applied in CountIndex# Mode).");
-  t += host::kParagraph;
-  t += u"Please make the appropriate choice for that option.";
-  return t;
+  return ReduceTitle(msg::kIgnoreIndexRequired) + host::kParagraph + msg::kIgnoreIndexRequired2;
 }
 
 Text TagDuplicatesRefusedMsg(const host::State& s) {
-  Text t = ReduceTitle(u"This action must use IgnoreIndex# Mode *without* the \"");
-  t += s.Control(host::ctl::main::kTagDuplicates).Caption();
-  t += u"\" option. But the current option settings do not satisfy this requirement. Please change accordingly.";
-  t += host::kParagraph;
-  t += u"Be aware that the \"";
-  t += s.Control(host::ctl::main::kSort).Caption();
-  t += u"\" option will be considered for the cells being grouped into one cell. Please make the appropriate choice "
-       u"for that option.";
-  return t;
+  return ReduceTitle(msg::TagDuplicatesRefused(s.Control(host::ctl::main::kTagDuplicates).Caption(),
+                                               s.Control(host::ctl::main::kSort).Caption()));
 }
 
 }  // namespace quillary::actions::internal
