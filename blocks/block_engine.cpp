@@ -269,7 +269,7 @@ class Engine {
   // The count when counts are wanted and it is good; otherwise the Items (or the fault
   // text), always as text.
   void Write() {
-    const bool count = Control(host::ctl::main::kPasteType).Caption() == u"Count" &&
+    const bool count = Control(host::ctl::main::kPasteType).Caption() == host::ctl::main::kPasteTypeCount &&
                        (s_.request.IgnoreIndexMode || s_.request.FaultMsg.empty());
     const Text result = count ? s_.items.ItemCountText : s_.request.DisplayText;
     Written written = PasteDownWard(s_, block_, result, count ? ResultKind::kCount : ResultKind::kText, firstPass_);

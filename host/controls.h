@@ -64,8 +64,9 @@ inline constexpr ControlId kSort{kForm, u"CheckBox3", Kind::CheckBox};
 inline constexpr ControlId kTagDuplicates{kForm, u"CheckBox4", Kind::CheckBox, u"Dups:Tag & Rprt"};
 // MatchCase for finding and sorting long Items.
 inline constexpr ControlId kMatchCase{kForm, u"CheckBox5", Kind::CheckBox};
-// The PasteType: its caption reads "Items" or "Count".
+// The PasteType: its caption reads "Items" (its first caption) or "Count".
 inline constexpr ControlId kPasteType{kForm, u"CheckBox6", Kind::CheckBox, u"Items"};
+inline constexpr char16_t kPasteTypeCount[] = u"Count";
 // A notice flag for the host: set True when a label below has something to say.
 inline constexpr ControlId kNotice{kForm, u"CheckBox8", Kind::CheckBox};
 // ", " between Items in CountIndex# (else ",").

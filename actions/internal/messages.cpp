@@ -4,6 +4,7 @@
 
 #include "host/callbacks.h"
 #include "host/modes.h"
+#include "host/text_replace.h"
 #include "platform/runtime/vba.h"
 
 namespace quillary::actions::msg {
@@ -30,6 +31,89 @@ Text TagDuplicatesRefused(TextView tagCaption, TextView sortCaption) {
   t += u"\" option will be considered for the cells being grouped into one cell. Please make the appropriate choice "
        u"for that option.";
   return t;
+}
+
+namespace {
+
+constexpr char16_t kTryConsolidating[] =
+    u"Try consolidating columns or rows containing data or include less columns and/or rows in your selection.";
+
+}  // namespace
+
+Text NoColumnsForOutput(bool boldAdvice) {
+  Text body = u"Not enough columns to support the translation.\r";
+  if (boldAdvice) {
+    body += u"Bold the 1st occurrance of a cell containing a reference designator and try again. Improves speed also.";
+    body += host::kParagraph;
+  }
+  body += kTryConsolidating;
+  return body;
+}
+
+Text NoRowsForOutput() { return u"Not enough rows to support the translation.\r" + Text(kTryConsolidating); }
+
+Text NoColumnsForSort() { return u"Not enough columns to support the traslation.\r" + Text(kTryConsolidating); }
+
+Text SingleCellOverflowCount(std::size_t length, Joining joining) {
+  const bool merge = joining == Joining::kMerge;
+  Text count = u"There are ";
+  count += vba::Format(static_cast<double>(length), u"##,##0");
+  count += u" text characters to put in a single cell. This probably occcured due to an attempt to ";
+  count += merge ? u"merge" : u"collapse";
+  count += u" down into a single cell large amounts of text from multiple cells. There is no alternative method for ";
+  count += merge ? u"merging" : u"combining";
+  count += u" this much text into a single cell other than reducing the amount of text.";
+  return count;
+}
+
+// ----- the netlist conversion -----
+
+Text NetlistIntroduction(TextView mode) {
+  Text t = u"\"";
+  t += host::ReplaceItVal(Text(mode), u"|| ", u":");
+  t += u"\" has been initiated.   OK To Convert Netlist?";
+  const Text sorted = u"NET_NAMES are always sorted when \"" + Text(mode) + u"\" is used.";
+  const Text otherStyles =
+      u"For netlists that are not in this style, Excel's Find and Replace can often bring them into it, or Quillary's "
+      u"\"" +
+      Text(host::ModeText(host::ModeId::kTextConverterImport)) + u"\" can split them into columns.";
+  const Text split =
+      u"Or split the lines into a net name column and node columns with TextToColumns, bold the first "
+      u"node cell and use \"" +
+      Text(host::ModeText(host::ModeId::kReduceRowsToOne)) + u"\" to gather each net onto one row.";
+  for (TextView p : {
+           TextView(u"The original list will remain intact and a new sheet will be added."),
+           TextView(u"This will auto-convert a Telesis style netlist which has a format such that a line begins with a "
+                    u"Name (called a Netname), followed by a semicolon and then at least one Item belonging to that "
+                    u"Name (called a Node). Any additional rows of Items (Nodes) belonging to that same Name (Netname) "
+                    u"must have more spaces at the beginning than the top-most row or else they must begin with a "
+                    u"semicolon."),
+           TextView(u"Example of Telesis style netlist showing locations of semicolons and commas (and/or delimiting "
+                    u"spaces). Words can be anything:\rNAME_A; ITEMa1, ITEMa2\r;ITEMa3, ITEMa4\rNAME_B; ITEMb1, "
+                    u"ITEMb2\rNAME_C; ITEMc1"),
+           TextView(u"Select only the cells that should be sorted together (e.g. include all nets, exclude other "
+                    u"statements). Convert dissimilar sections separately if necessary."),
+           TextView(u"To sort nodes (for comparison purposes, for example), use Quillary's IgnoreIndex# Mode along "
+                    u"with the Sort option set."),
+           TextView(sorted),
+           TextView(otherStyles),
+           TextView(split),
+       }) {
+    t += host::kParagraph;
+    t += p;
+  }
+  return t;
+}
+
+Text NetlistPageSetup(TextView cleanMode) {
+  Text question = u"[Report Page Setup?]( ";
+  question += cleanMode;
+  question += u" ): Apply Quillary's default Printer Page_Setup?";
+  question += host::kParagraph;
+  question += u"While using the print preview, try changing Portrait/Landscape and Fit To Pages Width/Tall.";
+  question += host::kParagraph;
+  question += u"Choose NO if the worksheet has printer problems -- possibly due to a non-Excel generated worksheet.";
+  return question;
 }
 
 // ----- LastWord First -----

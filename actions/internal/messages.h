@@ -104,6 +104,70 @@ inline constexpr char16_t kIgnoreIndexRequired[] =
 inline constexpr char16_t kIgnoreIndexRequired2[] = u"Please make the appropriate choice for that option.";
 Text TagDuplicatesRefused(TextView tagCaption, TextView sortCaption);
 
+// The batch writer's messages (headline, then paragraphs).
+inline constexpr char16_t kInProgress[] = u"TRANSLATION IN PROGRESS.";
+// The output needs more columns (or rows) than the sheet has; with `boldAdvice`, the
+// advice to bold a cell first.
+Text NoColumnsForOutput(bool boldAdvice);
+Text NoRowsForOutput();
+inline constexpr char16_t kOutputOverwrites[] =
+    u"If you select OK, some existing contents to the right of the selected area will be overwritten.";
+inline constexpr char16_t kOutputOverwrites2[] = u"OK to continue and overwrite anyway?  Undo won't revert it!";
+inline constexpr char16_t kOutputRefused[] = u"Translation aborted.";
+inline constexpr char16_t kOutputRefused2[] = u"Output has been stopped before overwriting the contents at the cursor.";
+inline constexpr char16_t kWriteError[] = u"Error writing to cell.";
+inline constexpr char16_t kWriteError2[] =
+    u"This is an unanticipated Fault that might be caused by low memory resources.";
+inline constexpr char16_t kWriteError3[] =
+    u"If there are indications that resources are low, please save your work and close Excel. Save any open files for "
+    u"other applications as well and close them. You might want to reboot the computer. If resources are getting low, "
+    u"do not have other large applications open.";
+inline constexpr char16_t kWriteError4[] = u"The process has been ABORTED before completion.";
+// The sort step finds no column for its copy of the Items.
+inline constexpr char16_t kSortAborted[] = u"Translation Aborted.";
+Text NoColumnsForSort();
+// The Items column's header, and the header that stands in the first column when the
+// Items column was left out because it is empty.
+inline constexpr char16_t kItemsHeader[] = u"Reference";
+inline constexpr char16_t kNoItemsHeader[] = u"TitlesHere";
+
+// A joined cell of the batch writer or of the netlist conversion longer than a cell
+// holds: kSingleCellOverflow, SingleCellOverflowCount of its `length`, then
+// kConversionCancelled. The count says how the text came together.
+inline constexpr char16_t kSingleCellOverflow[] =
+    u"Overflow >32,760 text characters. Excel's single cell text limit has been exceeded.";
+enum class Joining {
+  kMerge,     // the netlist conversion merges each net's nodes
+  kCollapse,  // REDUCE Rows to One collapses a record's rows
+};
+Text SingleCellOverflowCount(std::size_t length, Joining joining);
+inline constexpr char16_t kConversionCancelled[] = u"The conversion process has CANCELLED before completion.";
+
+// ----- the netlist conversion -----
+
+// The introduction on the big message form, naming `mode`.
+Text NetlistIntroduction(TextView mode);
+// The suffix of its sheet's name.
+inline constexpr char16_t kNetlistSheetSuffix[] = u"-NetCnvrtd";
+// Its questions and refusals (headline, then paragraphs).
+inline constexpr char16_t kNodesUnsorted[] =
+    u"It is often best to sort the NODES of a netlist so that they can be compared later. But NODE sorting has not "
+    u"been enabled.";
+inline constexpr char16_t kNodesUnsorted2[] =
+    u"To sort NODES use Quillary's IgnoreIndex# Mode along with the Sort option set.";
+inline constexpr char16_t kNodesUnsorted3[] = u"NET_NAMES are always sorted with this action.";
+inline constexpr char16_t kNodesUnsorted4[] = u"Choose YES if you want to use Quillary's Sort Mode to sort NODES.";
+inline constexpr char16_t kNodesUnsorted5[] = u"Choose NO if you want to proceed without sorting the NODES.";
+inline constexpr char16_t kNodesUnsorted6[] = u"Choose CANCEL if you want to Abort this action.";
+inline constexpr char16_t kNoNetlistLines[] = u"The first column of the selection holds no netlist lines.";
+inline constexpr char16_t kNoNetlistLines2[] = u"Select the cells of the netlist, beginning with its first net line.";
+inline constexpr char16_t kReductionFailed[] =
+    u"Error. An unexpected error occurred which is usually related to attempting to overwrite existing cell content.";
+inline constexpr char16_t kReductionFailed2[] =
+    u"But since the Report Sheet is a new worksheet of all empty cells, this error should not have occurred.";
+// The page set-up question at the end, `cleanMode` in its title.
+Text NetlistPageSetup(TextView cleanMode);
+
 // ----- LastWord First -----
 
 // The help text of its dialog, naming `mode`.

@@ -21,7 +21,7 @@ Text ModeShown(const State& s) { return host::ReplaceItVal(s.request.vbaMode.Tex
 // answer.
 Text SpecialModeNotice(const State& s) {
   return msg::SpecialModeNotice(s.Control(host::ctl::main::kTagDuplicates).Caption(), ModeShown(s),
-                                s.Control(host::ctl::main::kPasteType).Caption() == u"Count",
+                                s.Control(host::ctl::main::kPasteType).Caption() == host::ctl::main::kPasteTypeCount,
                                 s.Control(host::ctl::compdup::kJoinCells).Caption());
 }
 
