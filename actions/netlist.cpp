@@ -98,7 +98,7 @@ class Convert {
       const double answer = host::MsgBoxDLL(s_,
                                             Msg(s_, msg::kNodesUnsorted,
                                                 {msg::kNodesUnsorted2, msg::kNodesUnsorted3, msg::kNodesUnsorted4,
-                                                 msg::kNodesUnsorted5, msg::kNodesUnsorted6}),
+                                                 msg::kNodesUnsorted5, msg::kCancelToAbort}),
                                             msgbox::kYesNoCancel + msgbox::kInformation);
       if (answer == msgbox::kAnswerCancel) return false;
       if (answer == msgbox::kAnswerYes) sort.SetValue(true);

@@ -66,6 +66,204 @@ Text SingleCellOverflowCount(std::size_t length, Joining joining) {
   return count;
 }
 
+// ----- the result-sheet actions' questions -----
+
+Text ColumnsNeeded(long needed, long sheetColumns) {
+  return u"The format of your input selection requires " + vba::IntegerText(needed) +
+         u" columns be used in the output. But there are only " + vba::IntegerText(sheetColumns) +
+         u" maximum columns in this version of Excel.";
+}
+
+Text FewerColumns(long needed) {
+  return u"Examine your selection, and if possible, make modifications to decrease the output columns required by " +
+         vba::IntegerText(needed) + u".";
+}
+
+// ----- EXPAND Row to Many -----
+
+Text ExpandIntroduction(TextView modeText) {
+  const Text mode(modeText);
+  Text t = host::Quoted(host::ReplaceItVal(mode, u"|| ", u":"));
+  t += u" has been initiated.   OK To EXPAND Rows?\r";
+  t += kNewSheetAdded;
+  t += host::kParagraph;
+  t += u"This will put each comma delimited Item into a row of its own together with any other information in the "
+       u"original row within the selection. This is nearly the reverse of Quillary's ";
+  t += host::ModeText(host::ModeId::kReduceRowsToOne);
+  t += u".\r\r";
+  t +=
+      u"If there is NO BOLDED cell within the selection, multiple Items within cells of the FIRST SELECTED COLUMN WILL "
+      u"BE EXPANDED into their own row. The expanded Items will be in the first column of the resulting output "
+      u"table.\r\r";
+  t += u"If there is a SINGLE BOLDED cell within the selection, multiple Items within cells of THAT COLUMN WILL BE "
+       u"EXPANDED into their own row. The expanded Items will be in the same relative column in the resulting output "
+       u"table as in the original input list.\r";
+  t += u"|||||||||||||||||||||||\rNOTE\r";
+  t +=
+      u"To properly expand hyphenated Indexed Items into multiple rows, you must first expand the Indexed Items within "
+      u"their respective cells. Insert a column next to them and use the paste buttons Paste > or Paste V to make a "
+      u"column of single Index Items without hyphens, then expand that column.\r";
+  t += u"_______________________\rTIPS\r";
+  t += u"Consider whether there might be advantages to re-arranging the columns prior to applying this action.\r";
+  t += u"To rearrange columns (in the original input or in the output results), Right-click the column identifier, "
+       u"choose Cut, then Right-click the column identifier where it should go and choose Insert Cut Cells.\r\r";
+  t += u"FOR NETLISTS: If you bold a cell containing the Nodes of a NetName and select the NetName and Node columns, "
+       u"you can use ";
+  t += host::Quoted(mode);
+  t += u" to put each node on it's own row along with its NetName. Do this for two netlist revisions and then use "
+       u"Quillary's ";
+  t += host::Quoted(host::ModeText(host::ModeId::kCompare2));
+  t += u" Action to identify precisely which nodes have been modified between revisions. Nets can also be compared "
+       u"whole, one row per net, after using Quillary's ";
+  t += host::Quoted(host::ModeText(host::ModeId::kNetlistConvert));
+  t += u" without Expanding them. A quick Summary Report can be generated highlighting all modified nets. ";
+  t += u"After you sort the Summary Report primarily on the NetName and secondarily on the Tag, the old and new lines "
+       u"appear one over the other. When the changed nodes of a net are hard to see, expand the Nodes and compare "
+       u"again.";
+  return t;
+}
+
+Text ExpandPageSetup(TextView mode) {
+  Text t = u"[Report Page Setup?]( ";
+  t += mode;
+  t += u" ): Translation Complete. Apply default Printer Page_Setup?\r\r";
+  t += u"The new output results table is highlighted. The original input list is intact on its original sheet behind "
+       u"the new small window.\r\r";
+  t += u"To join multiple columns of cells in the new table, first rearrange them to be grouped together if necessary. "
+       u"Then select the group on a single row and use Paste_V.\r\r";
+  t += u"All numbers in the output results table have been converted to Text Numbers. To convert them to Number "
+       u"Values, use Quillary's ";
+  t += host::ModeText(host::ModeId::kNumberValues);
+  t += u".\rTo clean up commas and spaces to reduce fault messages, use Quillary's ";
+  t += host::ModeText(host::ModeId::kCommaSpaceSet);
+  t += u".\rTo clean up missing prefixes for reference designators, use Quillary's ";
+  t += host::ModeText(host::ModeId::kPrefixSet);
+  t += u".\rTo remove prefixes after processing, use Quillary's ";
+  t += host::ModeText(host::ModeId::kPrefixClear);
+  t += u".\r\rChoose YES to apply Quillary's default Printer Page_Setup. Choose NO if there might be printer problems.";
+  return t;
+}
+
+Text ExpandSecondColumnEmpty(TextView mode) {
+  Text t = u"( " + Text(mode) + u" ): Note that the second column selected is completely empty.\r";
+  t += kUnfinishedImport;
+  t += u"\r";
+  t += kTextToColumnsAdvice;
+  t += host::kParagraph;
+  t += u"It is NOT REQUIRED to select multiple columns to apply this action -- a single column can be Expanded if "
+       u"there are multiple Items within single cells. Entirely empty columns will be omitted in the output result.";
+  t += host::kParagraph;
+  t += kOkToContinue;
+  return t;
+}
+
+Text ExpandManyBold(TextView mode) {
+  Text t = u"( " + Text(mode) + u" ): MORE THAN ONE BOLDED cell.";
+  t += host::kParagraph;
+  t += kManyBold;
+  t += u"\r";
+  t += kBoldAdvice;
+  t += host::kParagraph;
+  t += BoldShortcut(mode);
+  return t;
+}
+
+Text ExpandNoBold(TextView mode) {
+  Text t = u"( " + Text(mode) + u" ): " + kNoBoldCell;
+  t += host::kParagraph;
+  t += u"A bolded cell was NOT found in the selection. Bolding a cell indicates which column has cells with lists of "
+       u"Items to be expanded into separate rows for each.";
+  t += host::kParagraph;
+  t += u"If a bolded cell is not found, the first column will be used and that column will be put in the first column "
+       u"of the resulting output table. ";
+  t += host::kParagraph;
+  t += BoldShortcut(mode);
+  t += host::kParagraph;
+  t += kNoBoldCancel;
+  t += u"\r";
+  t += u"Choose YES to continue without bolding a cell if the first column has comma separated lists.";
+  return t;
+}
+
+// ----- REDUCE Rows to One -----
+
+Text ReduceStyleHelp(TextView mode) {
+  Text t = u"\"";
+  t += host::ReplaceItVal(Text(mode), u"|| ", u":");
+  t += u"\" has been initiated.   REDUCE ROWS based on WHICH STYLE?";
+  for (TextView p : {
+           TextView(kNewSheetAdded),
+           TextView(u"1) AFTER EMPTY CELL:  A new Part/Record begins at the first cell holding content following an "
+                    u"empty cell in the first column. Every row up to the next empty first cell belongs to it."),
+           TextView(u"2) NAME CHANGE:  A new Part/Record begins at a cell with changed content in the first column. "
+                    u"Rows whose first cell repeats the one above belong to the same Part/Record."),
+           TextView(u"3) INDENTED: A new Part/Record begins at a non-empty cell in the first column. Rows with an "
+                    u"empty first cell below it belong to the same Part/Record."),
+           TextView(u"|||||||||||||||||||||||"),
+           TextView(u"GROUPING ITEMS INTO A SINGLE CELL and COLLAPSING LIST (Bold one Cell):"),
+           TextView(
+               u"Bold the cell of the first Part/Record that holds its first Items (e.g. Reference Designators). "
+               u"The Items of that column are joined into a single comma delimited cell for each Part/Record, and "
+               u"the other rows of each Part/Record are collapsed into the columns of the bolded row, one line per "
+               u"row, leaving out text that repeats the row above."),
+           TextView(u"_______________________"),
+           TextView(u"COLLAPSE LIST ONLY (Bold one cell in first column):"),
+           TextView(u"Bolding a cell in the first column collapses each Part/Record into a single row without joining "
+                    u"Items: every column keeps one line per row."),
+           TextView(u"To list only unique rows, sort the list first and use the NAME CHANGE style with the bolded "
+                    u"cell in the first column."),
+           TextView(u"A single cell can show about 30 collapsed lines; longer records are better split before they "
+                    u"are reduced."),
+           TextView(u"TIPS"),
+           TextView(u"Without a bolded cell the rows of each Part/Record are put side by side on one row."),
+           TextView(u"NOTE"),
+           TextView(u"Entirely empty columns are omitted in the output result."),
+       }) {
+    t += host::kParagraph;
+    t += p;
+  }
+  return t;
+}
+
+Text ReducePageSetup() {
+  Text t = u"[Report Page Setup?]( ";
+  t += host::ModeText(host::ModeId::kReduceRowsToOne);
+  t += u" ): Translation Complete. Apply default Printer Page_Setup?";
+  const Text numberValues =
+      u"All numbers in the output results table have been converted to Text Numbers. To convert "
+      u"them to Number Values, use Quillary's " +
+      Text(host::ModeText(host::ModeId::kNumberValues)) + u".";
+  const Text commaSpace = u"To clean up commas and spaces to reduce fault messages, use Quillary's " +
+                          Text(host::ModeText(host::ModeId::kCommaSpaceSet)) + u".";
+  const Text prefixSet =
+      u"To clean up missing prefixes for Items with Index Numbers (e.g. Reference Designators), use "
+      u"Quillary's " +
+      Text(host::ModeText(host::ModeId::kPrefixSet)) + u".";
+  const Text prefixClear =
+      u"To remove prefixes after processing, use Quillary's " + Text(host::ModeText(host::ModeId::kPrefixClear)) + u".";
+  for (TextView p : {
+           TextView(u"The new output results table is highlighted. The original source data is intact on its original "
+                    u"sheet behind the new small window."),
+           TextView(u"To join multiple columns of cells in the new table, first rearrange them to be grouped together "
+                    u"if necessary. Then select the group on a single row and use Paste_V."),
+           TextView(numberValues),
+           TextView(commaSpace),
+           TextView(prefixSet),
+           TextView(prefixClear),
+           TextView(u"Choose YES to apply Quillary's default Printer Page_Setup. Choose NO if there might be printer "
+                    u"problems."),
+       }) {
+    t += host::kParagraph;
+    t += p;
+  }
+  return t;
+}
+
+Text ReduceOverflow(TextView mode) {
+  return u"Overflow >32,760 text characters. Because Excel's text length limit has been exceeded, \"" + Text(mode) +
+         u"\" has been aborted.";
+}
+
 // ----- the netlist conversion -----
 
 Text NetlistIntroduction(TextView mode) {
@@ -82,7 +280,7 @@ Text NetlistIntroduction(TextView mode) {
       u"node cell and use \"" +
       Text(host::ModeText(host::ModeId::kReduceRowsToOne)) + u"\" to gather each net onto one row.";
   for (TextView p : {
-           TextView(u"The original list will remain intact and a new sheet will be added."),
+           TextView(kNewSheetAdded),
            TextView(u"This will auto-convert a Telesis style netlist which has a format such that a line begins with a "
                     u"Name (called a Netname), followed by a semicolon and then at least one Item belonging to that "
                     u"Name (called a Node). Any additional rows of Items (Nodes) belonging to that same Name (Netname) "

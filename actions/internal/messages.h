@@ -143,6 +143,122 @@ enum class Joining {
 Text SingleCellOverflowCount(std::size_t length, Joining joining);
 inline constexpr char16_t kConversionCancelled[] = u"The conversion process has CANCELLED before completion.";
 
+// ----- the result-sheet actions' questions -----
+
+// The texts the row actions and the netlist conversion share.
+inline constexpr char16_t kNewSheetAdded[] = u"The original list will remain intact and a new sheet will be added.";
+inline constexpr char16_t kManyBold[] =
+    u"More than one bolded cell was found in your selected area (possibly in empty cells).";
+inline constexpr char16_t kBoldAdvice[] =
+    u"Either, bold one cell that is representative of all parts where the location of the first reference designator "
+    u"will be found. Use any part in the list for Bolding. Or, bold any cell in a column which changes only once for "
+    u"each part (e.g. the part number) to identify new parts and to remove redundant rows of text.";
+inline constexpr char16_t kNoBoldCell[] = u"NO CELL IS BOLDED.";
+inline constexpr char16_t kNoBoldCancel[] = u"Choose NO to cancel. Then bold one cell.";
+inline constexpr char16_t kUnfinishedImport[] =
+    u"Data in the first column might appear as though it is in other columns if you did not finish importing it.";
+inline constexpr char16_t kTextToColumnsAdvice[] =
+    u"After bringing text into Excel, select the column of text to be spread out into multiple columns and choose "
+    u"TextToColumns from Quillary's drop-down action list.";
+inline constexpr char16_t kOkToContinue[] = u"OK to Continue?";
+inline constexpr char16_t kCancelToAbort[] = u"Choose CANCEL if you want to Abort this action.";
+// The output would need `needed` columns of the sheet's `sheetColumns`.
+Text ColumnsNeeded(long needed, long sheetColumns);
+Text FewerColumns(long needed);
+
+// ----- EXPAND Row to Many -----
+
+// The suffix of its sheet's name, its introduction, its page set-up question and its
+// status bar captions, naming `mode`.
+inline constexpr char16_t kExpandSheetSuffix[] = u"-Expanded";
+Text ExpandIntroduction(TextView mode);
+Text ExpandPageSetup(TextView mode);
+inline constexpr char16_t kExpandScanProgress[] = u" ExpandRowsScan Progress: ";
+inline constexpr char16_t kExpandProgress[] = u" ExpandRows Progress: ";
+// Its questions and refusals, titled with `mode`.
+Text ExpandSecondColumnEmpty(TextView mode);
+Text ExpandManyBold(TextView mode);
+Text ExpandNoBold(TextView mode);
+
+// ----- REDUCE Rows to One -----
+
+// The suffix of its sheet's name, its help on the styles (naming `mode`), its page set-up
+// question and its status bar captions.
+inline constexpr char16_t kReduceSheetSuffix[] = u"-Reduced";
+Text ReduceStyleHelp(TextView mode);
+Text ReducePageSetup();
+inline constexpr char16_t kBoldSearchProgress[] = u" Bolded Cell Search Progress: ";
+inline constexpr char16_t kReduceProgress[] = u" ReduceRows Progress: ";
+// The big message form's buttons while it asks the style.
+inline constexpr char16_t kIndentedButton[] = u"Indented";
+inline constexpr char16_t kNameChangeButton[] = u"Name Change";
+inline constexpr char16_t kAfterEmptyCellButton[] = u"After Empty Cell";
+// Its refusals and questions (headline, then paragraphs).
+inline constexpr char16_t kOneColumn[] = u"Only one column is selected.";
+inline constexpr char16_t kOneColumn2[] =
+    u"This action's usefulness is very limited when only one column is selected. Select at least two columns (even if "
+    u"the second one is empty).";
+inline constexpr char16_t kOneColumn3[] =
+    u"With the Indented style a new part starts at each non-empty cell of the first column; with the Name Change style "
+    u"a new part starts at each cell of the first column that differs from the one above it.";
+inline constexpr char16_t kOneColumn4[] =
+    u"Columns to the right of the first one should hold information about each part. Multiple rows can be used per "
+    u"part.";
+inline constexpr char16_t kOneColumn5[] = u"Please make another Selection which includes multiple columns.";
+// kReduceSecondColumnEmpty, kUnfinishedImport, kTextToColumnsAdvice,
+// kReduceSecondColumnEmpty2, kOkToContinue.
+inline constexpr char16_t kReduceSecondColumnEmpty[] = u"The second column within your selection is completely empty.";
+inline constexpr char16_t kReduceSecondColumnEmpty2[] =
+    u"You can continue if you are converting multiple columns of data that happen to be missing the second column. "
+    u"Entirely empty columns will be omitted in the output result.";
+// kNoBoldCell, kReduceNoBold2, kReduceNoBold3, the bolding shortcut, kNoBoldCancel,
+// kReduceNoBold5.
+inline constexpr char16_t kReduceNoBold2[] =
+    u"A bolded cell was NOT found in the selection. Bolding a cell indicates which column has cells with Items to be "
+    u"joined into a single cell for each part, and which rows of text are redundant.";
+inline constexpr char16_t kReduceNoBold3[] =
+    u"Please refer to Quillary's HELP about bolding a cell to direct the translation process. ";
+inline constexpr char16_t kReduceNoBold5[] =
+    u"Choose YES to continue without joining Items or removing redundant text (only if bolding doesn't work well).";
+inline constexpr char16_t kIndentedTopEmpty[] = u"You have chosen to reduce rows which have an Indented format.";
+inline constexpr char16_t kIndentedTopEmpty2[] =
+    u"With an Indented format the top cell in the first column selected must not be empty: the first row can not be "
+    u"indented.";
+inline constexpr char16_t kIndentedTopEmpty3[] = u"Please make a new selection.";
+inline constexpr char16_t kBottomRowUsed[] = u"THE BOTTOM-MOST ROW OF THE WORKSHEET IS SELECTED AND HAS CONTENT.";
+inline constexpr char16_t kBottomRowUsed2[] =
+    u"A requirement of this action is that the bottom-most row of the worksheet can not be used.";
+inline constexpr char16_t kBottomRowUsed3[] =
+    u"Please make a selection which does not include the content presently in bottom-most row of the worksheet. ";
+// kReduceManyBold, kManyBold, kBoldAdvice, the bolding shortcut.
+inline constexpr char16_t kReduceManyBold[] = u"MORE THAN ONE CELL IS BOLDED.";
+inline constexpr char16_t kCombinedUnsorted[] =
+    u"You have chosen to collapse your selection and combine Items into a single cell. But SORTING has not been "
+    u"enabled.";
+inline constexpr char16_t kCombinedUnsorted2[] =
+    u"To sort, use Quillary's IgnoreIndex# Mode along with the Sort option set.";
+inline constexpr char16_t kCombinedUnsorted3[] =
+    u"If the combined Items need sorting, it would be best to choose YES now (or else it would take a few extra steps "
+    u"later).";
+inline constexpr char16_t kCombinedUnsorted4[] =
+    u"Choose YES if you want to use Quillary's Sort Mode to combined Items within their single cells.";
+inline constexpr char16_t kCombinedUnsorted5[] = u"Choose NO if you want to proceed without sorting combined Items.";
+// Too many output columns: kInProgress, ColumnsNeeded, FewerColumns, one of the two
+// bolding advices, kTryCombining.
+inline constexpr char16_t kBoldOtherCell[] =
+    u"Also, you might be able to use less columns if you bold a different cell to consolidate Items differently.";
+inline constexpr char16_t kBoldToConsolidate[] =
+    u"Also, you would probably use less columns if you consolidate Items by bolding an appropriate cell. Bolding joins "
+    u"many cells of Items (e.g. Reference Designators) into a single cell per part.";
+inline constexpr char16_t kTryCombining[] =
+    u"Try combining columns or rows containing data. Or try selecting less columns or rows.";
+// A record's joined Items longer than a cell holds: ReduceOverflow naming `mode`, then
+// the two paragraphs.
+Text ReduceOverflow(TextView mode);
+inline constexpr char16_t kReduceOverflow2[] =
+    u"It will not be possible to reduce all rows of every record into single row records.";
+inline constexpr char16_t kProcessCancelled[] = u"The process has CANCELLED.";
+
 // ----- the netlist conversion -----
 
 // The introduction on the big message form, naming `mode`.
@@ -158,7 +274,6 @@ inline constexpr char16_t kNodesUnsorted2[] =
 inline constexpr char16_t kNodesUnsorted3[] = u"NET_NAMES are always sorted with this action.";
 inline constexpr char16_t kNodesUnsorted4[] = u"Choose YES if you want to use Quillary's Sort Mode to sort NODES.";
 inline constexpr char16_t kNodesUnsorted5[] = u"Choose NO if you want to proceed without sorting the NODES.";
-inline constexpr char16_t kNodesUnsorted6[] = u"Choose CANCEL if you want to Abort this action.";
 inline constexpr char16_t kNoNetlistLines[] = u"The first column of the selection holds no netlist lines.";
 inline constexpr char16_t kNoNetlistLines2[] = u"Select the cells of the netlist, beginning with its first net line.";
 inline constexpr char16_t kReductionFailed[] =
