@@ -46,7 +46,7 @@ constexpr internal::ActionRow kActionRows[] = {
     HandOver(ModeId::kReduceRowsToOne, &host::Routines::RowsReduce, "RowsReduce", AddsSheet::kYes),
     HandOver(ModeId::kExpandRowToMany, &host::Routines::RowExpand, "RowExpand", AddsSheet::kYes),
 };
-static_assert(internal::RowsFollowList(kActionRows, host::kActionList),
+static_assert(internal::RowsFollowList(kActionRows, host::kActionList),  // not a message: for developers
               "the dispatcher's table needs one row for each entry of host::kActionList, in its order");
 
 const internal::ActionRow* FindAction(const host::Mode& mode) {

@@ -92,7 +92,13 @@ inline constexpr char16_t kDestinationFilled4[] =
     u"either Left-click the column identifier letter and press the \"Delete\" key, or Right-click it and choose "
     u"\"ClearContents\".";
 
+// The status bar's caption after the mode while an inline action walks the cells.
+inline constexpr char16_t kProgress[] = u" Progress: ";
+
 // ----- the result-sheet actions -----
+
+// What a result sheet's name ends with when its run did not complete.
+inline constexpr char16_t kFailedSheetSuffix[] = u"-Err";
 
 // "Shortcut to bold one cell: ..." naming `mode`.
 Text BoldShortcut(TextView mode);

@@ -19,8 +19,6 @@ namespace {
 // this many seconds have passed.
 constexpr double kRefreshSeconds = 45;
 
-constexpr char16_t kErrSuffix[] = u"-Err";
-
 bool SheetExists(xl::Workbook& book, const Text& name) {
   xl::SheetCollection& sheets = book.Worksheets();
   for (long i = 1, n = sheets.Count(); i <= n; ++i) {
@@ -72,7 +70,7 @@ Text BoldShortcut(const host::State& s) { return msg::BoldShortcut(s.request.vba
 
 Text ErrSheetName(xl::Workbook& book, const Text& name) {
   for (long n = 0;; ++n) {
-    const Text tail = n == 0 ? Text(kErrSuffix) : Text(kErrSuffix) + vba::IntegerText(n);
+    const Text tail = n == 0 ? Text(msg::kFailedSheetSuffix) : Text(msg::kFailedSheetSuffix) + vba::IntegerText(n);
     const auto room = static_cast<std::size_t>(sheets::kMaxSheetName) - tail.size();
     Text candidate = name.substr(0, chars::FittingLength(name, room)) + tail;
     if (!SheetExists(book, candidate)) return candidate;

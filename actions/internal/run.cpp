@@ -10,7 +10,7 @@ namespace quillary::actions::internal {
 
 namespace {
 
-Text ProgressCaption(const host::State& s) { return s.request.vbaMode.Text() + u" Progress: "; }
+Text ProgressCaption(const host::State& s) { return s.request.vbaMode.Text() + msg::kProgress; }
 
 long AlignmentOf(const xl::Range& cell) { return vba::CLng(vba::CDbl(cell.HorizontalAlignment())); }
 
