@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/runtime/value.h"
+#include "sheets/messages.h"
 
 namespace quillary::actions::msg {
 
@@ -79,11 +80,10 @@ inline constexpr char16_t kParentheses2[] =
 // The hyperlink actions. kNoRoomRight, the sheet's column count, kNoRoomRight2.
 inline constexpr char16_t kNoRoomRight[] = u"Cannot put result beyond ";
 inline constexpr char16_t kNoRoomRight2[] = u" columns.";
-inline constexpr char16_t kDestinationProtected[] = u"Destination is PROTECTED - Can not write.";
-inline constexpr char16_t kActionTerminated[] = u"This Action has been terminated.";
-inline constexpr char16_t kDestinationFilled[] = u"Destination is not empty.";
-inline constexpr char16_t kDestinationFilled2[] =
-    u"Clicking OK erases the selection before writing. Undo won't revert it!";
+using sheets::msg::kActionTerminated;
+using sheets::msg::kDestinationFilled;
+using sheets::msg::kDestinationFilled2;
+using sheets::msg::kDestinationProtected;
 inline constexpr char16_t kDestinationFilled3[] =
     u"To avoid overwriting any data, Cancel and then Right-click the column identifier letter and choose "
     u"\"Insert\" to put an empty column in its place.";

@@ -6,6 +6,7 @@
 
 #include "blocks/messages.h"
 #include "platform/runtime/value.h"
+#include "sheets/messages.h"
 
 namespace quillary::blocks::msg {
 
@@ -58,15 +59,17 @@ inline constexpr char16_t kHiddenColumnMsg3[] =
 inline constexpr char16_t kHiddenColumnMsg4[] =
     u"To unhide a column, Left-click a column identifier letter and drag to select multiple columns that border both "
     u"side of the hidden column(s). Right-click one of those column identifier letters and \"Unhide\".";
-inline constexpr char16_t kProtectedMsg[] = u"Destination is PROTECTED - Can not write.";
+// The destination guard's texts it shares with the hyperlink actions (sheets/), and its
+// own.
+using sheets::msg::kActionTerminated;
+using sheets::msg::kDestinationFilled;
+using sheets::msg::kDestinationFilled2;
+using sheets::msg::kDestinationProtected;
 inline constexpr char16_t kMergedMsg[] = u"Destination is a Merged Cell - Can not write.";
-inline constexpr char16_t kTerminatedMsg[] = u"This Action has been terminated.";
-inline constexpr char16_t kNotEmptyMsg[] = u"Destination is not empty.";
-inline constexpr char16_t kNotEmptyMsg2[] = u"Clicking OK erases the selection before writing. Undo won't revert it!";
-inline constexpr char16_t kNotEmptyMsg3[] =
+inline constexpr char16_t kDestinationFilled3[] =
     u"To avoid overwriting any data, Cancel and then Right-click the column identifier letter and \"Insert\" a new "
     u"column.";
-inline constexpr char16_t kNotEmptyMsg4[] =
+inline constexpr char16_t kDestinationFilled4[] =
     u"To quickly clear previously pasted data when none of the contents of this column are needed, Cancel and then "
     u"either Left-click the column identifier letter and press the \"Delete\" key, or Right-click the column "
     u"identifier letter and click \"ClearContents\".";

@@ -51,8 +51,8 @@ void HiddenColumnMsg(State& s) {
 }
 
 double AskNotEmpty(State& s) {
-  const Text prompt = host::MsgTitle(
-      s, host::Paragraphs({msg::kNotEmptyMsg, msg::kNotEmptyMsg2, msg::kNotEmptyMsg3, msg::kNotEmptyMsg4}));
+  const Text prompt = host::MsgTitle(s, host::Paragraphs({msg::kDestinationFilled, msg::kDestinationFilled2,
+                                                          msg::kDestinationFilled3, msg::kDestinationFilled4}));
   return host::MsgBoxDLL(s, prompt, host::msgbox::kOkCancel);
 }
 
@@ -103,13 +103,13 @@ class Writer {
       return Stop();
     }
     if (sheet_.ProtectContents() && dest.Locked() != Variant(false)) {
-      host::InfoMsg(s_, {msg::kProtectedMsg, msg::kTerminatedMsg});
+      host::InfoMsg(s_, {msg::kDestinationProtected, msg::kActionTerminated});
       return Stop();
     }
     if (cell.MergeArea().Count() > 1) {
       host::ScreenOn(s_);
       cell.Activate();
-      host::InfoMsg(s_, {msg::kMergedMsg, msg::kTerminatedMsg});
+      host::InfoMsg(s_, {msg::kMergedMsg, msg::kActionTerminated});
       return Stop();
     }
     const long alignment = vba::CLng(vba::CDbl(cell.HorizontalAlignment()));

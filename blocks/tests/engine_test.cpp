@@ -184,7 +184,7 @@ TEST(BlockEngine, SubtractDisplayRemovesTheWindowsItemsFromEveryBlockAndGivesThe
   EXPECT_EQ(d.Caption(ctl::main::kCountLabel), u"Count= N/A (PasteSubtract)");
   EXPECT_EQ(d.b.addin.CommandBarCount(), std::nullopt);
   ASSERT_EQ(d.Prompts().size(), 1u);
-  EXPECT_TRUE(d.Prompts()[0].starts_with(host::MsgTitle(d.b.state, msg::kNotEmptyMsg)));
+  EXPECT_TRUE(d.Prompts()[0].starts_with(host::MsgTitle(d.b.state, msg::kDestinationFilled)));
 }
 
 // A fault (R5-R2: the first number is not below the second) in CountIndex#.

@@ -90,7 +90,7 @@ TEST(Writer, DestinationsItMustNotWriteStopTheRun) {
          desk.At(u"B1").SetLocked(false);
          desk.Sheet().Protect();
        },
-       u"A1:A2", true, u"( Paste V ): " + host::Paragraphs({msg::kProtectedMsg, msg::kTerminatedMsg})},
+       u"A1:A2", true, u"( Paste V ): " + host::Paragraphs({msg::kDestinationProtected, msg::kActionTerminated})},
       {"unlocked cells on a protected sheet",
        [](Desk& desk) {
          desk.At(u"B1:B2").SetLocked(false);
@@ -98,7 +98,7 @@ TEST(Writer, DestinationsItMustNotWriteStopTheRun) {
        },
        u"A1:A2", true, u""},
       {"a merged first cell", [](Desk& desk) { desk.At(u"B1:C1").Merge(); }, u"A1", true,
-       u"( Paste V ): " + host::Paragraphs({msg::kMergedMsg, msg::kTerminatedMsg})},
+       u"( Paste V ): " + host::Paragraphs({msg::kMergedMsg, msg::kActionTerminated})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,8 +136,9 @@ TEST_F(WriterTest, ANonEmptyDestinationIsErasedOnlyWhenTheUserAgrees) {
   EXPECT_TRUE(d.Value(u"B3").IsEmpty()) << "the whole destination was erased";
   EXPECT_EQ(d.At(u"B1:B3").HorizontalAlignment(), Variant(xl::xlCenter));
   EXPECT_EQ(d.At(u"B1:B3").VerticalAlignment(), Variant(xl::xlTop));
-  EXPECT_EQ(d.Prompts().at(0), u"( Paste V ): " + host::Paragraphs({msg::kNotEmptyMsg, msg::kNotEmptyMsg2,
-                                                                    msg::kNotEmptyMsg3, msg::kNotEmptyMsg4}));
+  EXPECT_EQ(d.Prompts().at(0),
+            u"( Paste V ): " + host::Paragraphs({msg::kDestinationFilled, msg::kDestinationFilled2,
+                                                 msg::kDestinationFilled3, msg::kDestinationFilled4}));
   EXPECT_EQ(d.b.addin.Messages()[0].style, host::msgbox::kOkCancel);
 }
 
