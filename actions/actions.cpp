@@ -1,5 +1,6 @@
 #include "actions/actions.h"
 
+#include "actions/internal/action_rows.h"
 #include "actions/internal/inline_actions.h"
 #include "actions/internal/run.h"
 #include "host/screen.h"
@@ -12,48 +13,44 @@ namespace {
 
 using host::ModeId;
 using internal::ActionRun;
+using internal::AddsSheet;
+using internal::HandOver;
+using internal::Inline;
 
-// One entry of the Action list: the action run inline, or the routine it is handed over
-// to (behind the workbook-protection guard for the actions that add a worksheet).
-struct ActionRow {
-  ModeId mode;
-  void (*inlineAction)(ActionRun&) = nullptr;
-  host::Routines::Routine host::Routines::*routine = nullptr;
-  const char* routineName = nullptr;
-  bool addsSheet = false;
+// What each entry of the Action list runs, in the list's order.
+constexpr internal::ActionRow kActionRows[] = {
+    internal::BeforeSetUp(ModeId::kClearActiveWindow, internal::ClearActiveWindow),
+    Inline(ModeId::kCommentsRePosition, internal::CommentsRePosition),
+    Inline(ModeId::kWrapTextClear, internal::WrapTextClear),
+    HandOver(ModeId::kPasteSafeToCursor, &host::Routines::PasteToCurs, "PasteToCurs"),
+    Inline(ModeId::kPaintTableFormat, internal::PaintTableFormat),
+    HandOver(ModeId::kCompare2, &host::Routines::ActionCmprTwo, "ActionCmprTwo"),
+    Inline(ModeId::kPrefixSet, internal::PrefixAction),
+    Inline(ModeId::kPrefixClear, internal::PrefixAction),
+    Inline(ModeId::kPrefixAfterHyphenClear, internal::PrefixAction),
+    Inline(ModeId::kCommaSpaceClear, internal::CommaSpaceClear),
+    Inline(ModeId::kCommaSpaceSet, internal::CommaSpaceSet),
+    Inline(ModeId::kCaseUpper, internal::CaseAction),
+    Inline(ModeId::kCaseLower, internal::CaseAction),
+    Inline(ModeId::kCaseProper, internal::CaseAction),
+    Inline(ModeId::kNumberValues, internal::NumberValues),
+    Inline(ModeId::kHyperlinkExtract, internal::HyperlinkExtract),
+    Inline(ModeId::kHyperlinkReplaceWith, internal::HyperlinkReplaceWith),
+    Inline(ModeId::kColumnsJustifyRight, internal::JustifyColumns),
+    Inline(ModeId::kColumnsJustifyLeft, internal::JustifyColumns),
+    Inline(ModeId::kWrapTextFirmReveal, internal::WrapTextFirmReveal),
+    HandOver(ModeId::kSubtractDisplayV, &host::Routines::SubtractRtDwn, "SubtractRtDwn"),
+    HandOver(ModeId::kSubtractDisplayRight, &host::Routines::SubtractRtDwn, "SubtractRtDwn"),
+    HandOver(ModeId::kLastWordFirst, &host::Routines::ReverseOrder, "ReverseOrder"),
+    HandOver(ModeId::kNetlistConvert, &host::Routines::CnvrtNetTelesis, "CnvrtNetTelesis", AddsSheet::kYes),
+    HandOver(ModeId::kReduceRowsToOne, &host::Routines::RowsReduce, "RowsReduce", AddsSheet::kYes),
+    HandOver(ModeId::kExpandRowToMany, &host::Routines::RowExpand, "RowExpand", AddsSheet::kYes),
 };
+static_assert(internal::RowsFollowList(kActionRows, host::kActionList),  // not a message: for developers
+              "the dispatcher's table needs one row for each entry of host::kActionList, in its order");
 
-// The texts in the order they are tested ("Clear Active Window" is taken before the set-up).
-constexpr ActionRow kActionList[] = {
-    {ModeId::kCommentsRePosition, internal::CommentsRePosition},
-    {ModeId::kWrapTextClear, internal::WrapTextClear},
-    {ModeId::kPasteSafeToCursor, nullptr, &host::Routines::PasteToCurs, "PasteToCurs"},
-    {ModeId::kPaintTableFormat, internal::PaintTableFormat},
-    {ModeId::kCompare2, nullptr, &host::Routines::ActionCmprTwo, "ActionCmprTwo"},
-    {ModeId::kPrefixSet, internal::PrefixAction},
-    {ModeId::kPrefixClear, internal::PrefixAction},
-    {ModeId::kPrefixAfterHyphenClear, internal::PrefixAction},
-    {ModeId::kCommaSpaceClear, internal::CommaSpaceClear},
-    {ModeId::kCommaSpaceSet, internal::CommaSpaceSet},
-    {ModeId::kCaseUpper, internal::CaseAction},
-    {ModeId::kCaseLower, internal::CaseAction},
-    {ModeId::kCaseProper, internal::CaseAction},
-    {ModeId::kNumberValues, internal::NumberValues},
-    {ModeId::kHyperlinkExtract, internal::HyperlinkExtract},
-    {ModeId::kHyperlinkReplaceWith, internal::HyperlinkReplaceWith},
-    {ModeId::kColumnsJustifyRight, internal::JustifyColumns},
-    {ModeId::kColumnsJustifyLeft, internal::JustifyColumns},
-    {ModeId::kWrapTextFirmReveal, internal::WrapTextFirmReveal},
-    {ModeId::kSubtractDisplayV, nullptr, &host::Routines::SubtractRtDwn, "SubtractRtDwn"},
-    {ModeId::kSubtractDisplayRight, nullptr, &host::Routines::SubtractRtDwn, "SubtractRtDwn"},
-    {ModeId::kLastWordFirst, nullptr, &host::Routines::ReverseOrder, "ReverseOrder"},
-    {ModeId::kNetlistConvert, nullptr, &host::Routines::CnvrtNetTelesis, "CnvrtNetTelesis", true},
-    {ModeId::kReduceRowsToOne, nullptr, &host::Routines::RowsReduce, "RowsReduce", true},
-    {ModeId::kExpandRowToMany, nullptr, &host::Routines::RowExpand, "RowExpand", true},
-};
-
-const ActionRow* FindAction(const host::Mode& mode) {
-  for (const ActionRow& row : kActionList) {
+const internal::ActionRow* FindAction(const host::Mode& mode) {
+  for (const internal::ActionRow& row : kActionRows) {
     if (mode.Is(row.mode)) return &row;
   }
   return nullptr;
@@ -66,8 +63,9 @@ void Actions(host::State& s) {
     if (s.App().ActiveWorkbook() == nullptr || s.request.progress.UserAbort) return;
     if (host::WorkingSheetCheck(s) == host::Proceed::kStop) return;
     host::InitPlace(s, host::kList1);
-    if (s.request.vbaMode.Is(ModeId::kClearActiveWindow)) {
-      internal::ClearActiveWindow(s);
+    const internal::ActionRow* row = FindAction(s.request.vbaMode);
+    if (row != nullptr && row->runs == internal::Runs::kBeforeSetUp) {
+      row->beforeSetUp(s);
       return;
     }
     ActionRun run = internal::StartRun(s);
@@ -76,9 +74,8 @@ void Actions(host::State& s) {
       s.Control(host::ctl::mail::kSkipMenu).SetEnabled(false);
     }
 
-    const ActionRow* row = FindAction(s.request.vbaMode);
     if (row == nullptr) return;
-    if (row->inlineAction != nullptr) {
+    if (row->runs == internal::Runs::kInline) {
       row->inlineAction(run);
       return;
     }

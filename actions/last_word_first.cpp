@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "actions/internal/messages.h"
 #include "actions/internal/run.h"
 #include "host/callbacks.h"
 #include "host/screen.h"
@@ -35,78 +36,6 @@ Text RawTitled(const State& s, TextView headline, std::initializer_list<TextView
   return internal::ActionMessage(s, internal::TitleForm::kRaw, headline, paragraphs);
 }
 
-Text HelpText(const State& s) {
-  const Text mode = u"\"" + s.request.vbaMode.Text() + u"\"";
-  const Text and1 =
-      u"When the word \"and\" or the character \"&\" stands between two people (e.g. a husband and wife), "
-      u"both people are given the same surname. Applying " +
-      mode + u" again to such a result gives each person first name then surname, separated by a comma.";
-  const std::vector<Text> paragraphs = {
-      mode + u" has been initiated.  OK To REVERSE the word order?  Excel's Undo will not revert this!",
-      u"The output results will be pasted into same amount of cells to the right of your selection as there are in "
-      u"your selection.",
-      u"When no Filter items have been selected, this action reverses the order of all space delimited words WITHIN "
-      u"each cell (last word will become first word, and first word will become last word). ",
-      u"When any Filter item has been selected (used for names of people), this action reverses the order of all space "
-      u"delimited AND comma delimited words WITHIN each cell (e.g., puts last name in front of first name). ",
-      u"This Action is especially useful for adjusting lists of people's names that have both first and last name "
-      u"within the same cell.",
-      u"|||||||||||||||||||||||",
-      u"EXAMPLES: \"Mr. John and Mrs. Mary Smith\" becomes \"Smith Mary, Smith John\".  \"a b c d\" becomes "
-      u"\"d c b a\".",
-      u"WHEN THE FILTER IS USED:",
-      u"Click the Filter Button to choose which typical name titles and suffix should be removed (hold the Ctrl Key to "
-      u"select individually). The result can then be sorted by first name or by last name, and full names can be "
-      u"checked for duplicates.",
-      u"Extra spaces and extraneous periods are removed. Hard line-breaks are considered to be the same as commas. "
-      u"Cells "
-      u"with formulas will not be modified.",
-      and1,
-      u"After using this action on peoples names, Quillary will be able to identify \"Smith John\" and \"John Smith\" "
-      u"as duplicates when both name orders are present in a list.",
-      u"As in the above example, when the word \"and\" is found without a comma before or after it, it is removed.",
-      u"If there are three or more words in a cell but only the first word is followed by a comma, the last word of "
-      u"the "
-      u"cell is copied and given to the first word as well. \"Mary, John Q. Smith\" becomes \"Smith Q John, Smith "
-      u"Mary\".",
-      u"_______________________",
-      u"NOTES",
-      u"When multiple columns are selected, the cell order is not reversed -- only the order of words within each cell "
-      u"is reversed.",
-      u"To set the mode so that it reverses names of people properly, be sure to select at least one item to be "
-      u"filtered even if it is not present within your selection.",
-      u"_______________________",
-      u"TIPS",
-      u"It is often useful to preserve the unfiltered information within the original cells.",
-      u"This action can be useful in conjunction with Quillary's Text Converter/Importer, which splits names and "
-      u"addresses into columns first.",
-      u"FOR ADDRESS LISTS: HIGHLIGHTING CELLS WHICH SOMEWHAT MATCH THE CELL ABOVE OR BELOW:",
-      u"» Select whole columns by clicking the identifier letter at the top of a column (drag to select multiple "
-      u"columns). Press Enter once to activate the cell in the second row. Click Excel's menu Insert>Conditional "
-      u"Format.",
-      u"» Use the following formula as condition_1 or 2:  =LEFT(A2,4)=LEFT(A3,4)",
-      u"» Use the following formula as condition_2 or 3:  =LEFT(A2,4)=LEFT(A1,4)",
-      u"» Click on each of those formulas, press F2, and change the column letter to that of the active cell and the "
-      u"count of characters compared as needed.",
-      u"» Click the Format button for the first condition and choose a background Pattern color (e.g. light yellow).",
-      u"» Click the Format button for the second condition and choose a different background Pattern color (e.g. light "
-      u"green).",
-      u"» Sort the whole list of records and any cell which somewhat matches the cell beneath it will be highlighted "
-      u"light yellow. The last cell which somewhat matches the cell above it will be highlighted light green.",
-      u"» Visually examine other fields (columns) along the same records (rows) that have been highlighted to see if "
-      u"they are in fact duplicates with only slight differences in spelling.",
-      u"To highlight exact matches, for condition_1 or 2 use: =A2=A3.  For condition_2 or 3 use: =A2=A1.",
-      u"NOTE: To copy these instructions, click to the far right of this box. Drag or use arrow keys to select text. "
-      u"Copy (Ctrl+C) and Paste into Notepad or any application.",
-  };
-  Text t;
-  for (const Text& p : paragraphs) {
-    if (!t.empty()) t += u'\r';
-    t += p;
-  }
-  return t;
-}
-
 // "," & each selected entry of the filter list & ",".
 Text TitleFilterOf(const State& s) {
   forms::Control& list = s.Control(host::ctl::lastword::kRemoveStringsList);
@@ -136,23 +65,15 @@ class Turn {
 
     // Room first: the output block is read only once it is known to lie on the sheet.
     if (firstCol - 1 + 2 * cols > sheet.ColumnsCount()) {
-      Text tail = u"But there are only " + vba::IntegerText(sheet.ColumnsCount()) +
-                  u" columns in the worksheet and this action would try to use out to " +
-                  vba::IntegerText(firstCol + 2 * cols - 1) + u" columns. This is not possible.";
-      return Refuse(RawTitled(s_,
-                              u"The output results would be pasted into the same amount of empty cells to the right of "
-                              u"your selection as there are in your selection.",
-                              {tail}));
+      return Refuse(
+          RawTitled(s_, msg::kLastWordNoRoom, {msg::LastWordNoRoom2(sheet.ColumnsCount(), firstCol + 2 * cols - 1)}));
     }
     const xl::Range output =
         sheet.Range(sheet.Cells(firstRow, firstCol + cols), sheet.Cells(firstRow + rows - 1, firstCol + 2 * cols - 1));
     if (sheet.ProtectContents()) {
       const Variant locked = output.Locked();
       if (locked.IsNull() || vba::EqualsTrue(locked)) {
-        return Refuse(RawTitled(s_,
-                                u"The Worksheet is Protected and there are cells in the area to the right of this "
-                                u"selection which are Locked.",
-                                {u"This Action will NOT execute."}));
+        return Refuse(RawTitled(s_, msg::kLastWordLocked, {msg::kLastWordLocked2}));
       }
     }
 
@@ -161,27 +82,17 @@ class Turn {
 
     // A merged cell anywhere in the output stops the run before any cell is written.
     if (HasMergedCell(sheet, output.FirstArea())) {
-      return Refuse(RawTitled(
-          s_, u"There is a merged cell in the destination area. This process will not place results into merged cells.",
-          {u"This action has aborted.",
-           u"Please unmerge the offending cell. Consider umerging all cells. Quillary's \"" +
-               Text(host::ModeText(host::ModeId::kPaintTableFormat)) +
-               u"\" action unmerges the cells of a selection and paints it as a table."}));
+      return Refuse(RawTitled(s_, msg::kLastWordMerged, {msg::kActionAborted, msg::LastWordUnmerge()}));
     }
     if (s_.App().WorksheetFunction().CountA(output) > 0) {
-      const double answer = host::MsgBoxDLL(
-          s_,
-          RawTitled(s_,
-                    u"The output results would be pasted into same amount of cells to the right of your selection as "
-                    u"there are in your selection.",
-                    {u"But there some cells to the right that are not empty and will be overwritten if you select OK.",
-                     u"Choose OK to overwrite, or choose CANCEL to abort."}),
-          msgbox::kOkCancel + msgbox::kInformation);
+      const double answer =
+          host::MsgBoxDLL(s_, RawTitled(s_, msg::kLastWordFilled, {msg::kLastWordFilled2, msg::kLastWordFilled3}),
+                          msgbox::kOkCancel + msgbox::kInformation);
       if (answer == msgbox::kAnswerCancel) return host::ShowMainUserFormDLL(s_);
     }
 
     s_.RestartClock();
-    host::ProgressBar progress(s_, u" LastWordFirst Progress: ");
+    host::ProgressBar progress(s_, msg::kLastWordProgress);
     const xl::Area source = area.FirstArea();
     const std::int64_t total = area.Count();
     std::int64_t counter = 0;
@@ -228,15 +139,15 @@ class Turn {
 
   bool Dialog() {
     forms::Control& option = s_.Control(host::ctl::bigmsg::kOptionButton);
-    option.SetCaption(u"Filter");
+    option.SetCaption(msg::kFilterButton);
     option.SetVisible(true);
-    s_.Control(host::ctl::bigmsg::kText).SetValue(HelpText(s_));
+    s_.Control(host::ctl::bigmsg::kText).SetValue(msg::LastWordHelp(s_.request.vbaMode.Text()));
     host::ScreenOn(s_);
     host::ShowBigMsgFormDLL(s_);
     host::ScreenRestore(s_);
-    option.SetCaption(u"Option");
+    option.SetCaption(host::ctl::bigmsg::kOptionButton.caption);
     option.SetVisible(false);
-    s_.Control(host::ctl::bigmsg::kOkButton).SetCaption(u"OK");
+    s_.Control(host::ctl::bigmsg::kOkButton).SetCaption(host::ctl::bigmsg::kOkButton.caption);
     return s_.dialogs.BigMsgAnswer != 0;
   }
 

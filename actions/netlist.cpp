@@ -5,6 +5,7 @@
 #include <set>
 
 #include "actions/actions.h"
+#include "actions/internal/messages.h"
 #include "actions/internal/row_actions.h"
 #include "actions/internal/run.h"
 #include "actions/result_buffer.h"
@@ -30,11 +31,10 @@ namespace {
 using host::State;
 namespace msgbox = host::msgbox;
 
-constexpr char16_t kWorkSuffix[] = u"-NetCnvrtd";
 // The paste types of the block engine and their colours.
-constexpr char16_t kPasteItems[] = u"Items";
+constexpr const char16_t* kPasteItems = host::ctl::main::kPasteType.caption;  // "Items"
 constexpr long kPasteItemsColour = 0xFFC0C0;
-constexpr char16_t kPasteCount[] = u"Count";
+constexpr const char16_t* kPasteCount = host::ctl::main::kPasteTypeCount;
 constexpr long kPasteCountColour = 0xC0FFC0;
 // Result rows start below the two heading rows.
 constexpr long kFirstResultRow = 3;
@@ -43,42 +43,7 @@ Text Msg(const State& s, TextView headline, std::initializer_list<TextView> para
   return internal::ActionMessage(s, internal::TitleForm::kClean, headline, paragraphs);
 }
 
-Text Introduction(const State& s) {
-  Text t = u"\"";
-  t += host::ReplaceItVal(s.request.vbaMode.Text(), u"|| ", u":");
-  t += u"\" has been initiated.   OK To Convert Netlist?";
-  const Text sorted = u"NET_NAMES are always sorted when \"" + s.request.vbaMode.Text() + u"\" is used.";
-  const Text otherStyles =
-      u"For netlists that are not in this style, Excel's Find and Replace can often bring them into it, or Quillary's "
-      u"\"" +
-      Text(host::ModeText(host::ModeId::kTextConverterImport)) + u"\" can split them into columns.";
-  const Text split =
-      u"Or split the lines into a net name column and node columns with TextToColumns, bold the first "
-      u"node cell and use \"" +
-      Text(host::ModeText(host::ModeId::kReduceRowsToOne)) + u"\" to gather each net onto one row.";
-  for (TextView p : {
-           TextView(u"The original list will remain intact and a new sheet will be added."),
-           TextView(u"This will auto-convert a Telesis style netlist which has a format such that a line begins with a "
-                    u"Name (called a Netname), followed by a semicolon and then at least one Item belonging to that "
-                    u"Name (called a Node). Any additional rows of Items (Nodes) belonging to that same Name (Netname) "
-                    u"must have more spaces at the beginning than the top-most row or else they must begin with a "
-                    u"semicolon."),
-           TextView(u"Example of Telesis style netlist showing locations of semicolons and commas (and/or delimiting "
-                    u"spaces). Words can be anything:\rNAME_A; ITEMa1, ITEMa2\r;ITEMa3, ITEMa4\rNAME_B; ITEMb1, "
-                    u"ITEMb2\rNAME_C; ITEMc1"),
-           TextView(u"Select only the cells that should be sorted together (e.g. include all nets, exclude other "
-                    u"statements). Convert dissimilar sections separately if necessary."),
-           TextView(u"To sort nodes (for comparison purposes, for example), use Quillary's IgnoreIndex# Mode along "
-                    u"with the Sort option set."),
-           TextView(sorted),
-           TextView(otherStyles),
-           TextView(split),
-       }) {
-    t += host::kParagraph;
-    t += p;
-  }
-  return t;
-}
+Text Introduction(const State& s) { return msg::NetlistIntroduction(s.request.vbaMode.Text()); }
 
 class Convert {
  public:
@@ -130,17 +95,11 @@ class Convert {
     }
     forms::Control& sort = s_.Control(host::ctl::main::kSort);
     if (!vba::EqualsTrue(sort.Value())) {
-      const double answer = host::MsgBoxDLL(
-          s_,
-          Msg(s_,
-              u"It is often best to sort the NODES of a netlist so that they can be compared later. But NODE sorting "
-              u"has not been enabled.",
-              {u"To sort NODES use Quillary's IgnoreIndex# Mode along with the Sort option set.",
-               u"NET_NAMES are always sorted with this action.",
-               u"Choose YES if you want to use Quillary's Sort Mode to sort NODES.",
-               u"Choose NO if you want to proceed without sorting the NODES.",
-               u"Choose CANCEL if you want to Abort this action."}),
-          msgbox::kYesNoCancel + msgbox::kInformation);
+      const double answer = host::MsgBoxDLL(s_,
+                                            Msg(s_, msg::kNodesUnsorted,
+                                                {msg::kNodesUnsorted2, msg::kNodesUnsorted3, msg::kNodesUnsorted4,
+                                                 msg::kNodesUnsorted5, msg::kCancelToAbort}),
+                                            msgbox::kYesNoCancel + msgbox::kInformation);
       if (answer == msgbox::kAnswerCancel) return false;
       if (answer == msgbox::kAnswerYes) sort.SetValue(true);
     }
@@ -155,10 +114,7 @@ class Convert {
       host::RplcHspace(line);
       if (!vba::Trim(line).empty()) return true;
     }
-    host::MsgBoxDLL(s_,
-                    Msg(s_, u"The first column of the selection holds no netlist lines.",
-                        {u"Select the cells of the netlist, beginning with its first net line.",
-                         u"The conversion process has CANCELLED before completion."}),
+    host::MsgBoxDLL(s_, Msg(s_, msg::kNoNetlistLines, {msg::kNoNetlistLines2, msg::kConversionCancelled}),
                     msgbox::kInformation);
     return false;
   }
@@ -166,7 +122,7 @@ class Convert {
   // ----- the work sheet: copy, clean and split -----
 
   bool Prepare(const xl::Range& area) {
-    sheets::MakeNewSheet(s_, source_, kWorkSuffix);
+    sheets::MakeNewSheet(s_, source_, msg::kNetlistSheetSuffix);
     work_ = Report().Caption();
     xl::Worksheet& work = Book().Worksheets().Item(work_);
     work.Activate();
@@ -267,13 +223,7 @@ class Convert {
     if (s_.actions.BatchStatus == host::BatchMark::kLast && !made.empty()) return true;
 
     MarkFailed();
-    host::MsgBoxDLL(s_,
-                    Msg(s_,
-                        u"Error. An unexpected error occurred which is usually related to attempting to overwrite "
-                        u"existing cell content.",
-                        {u"But since the Report Sheet is a new worksheet of all empty cells, this error should not "
-                         u"have occurred.",
-                         u"The conversion process has CANCELLED before completion."}),
+    host::MsgBoxDLL(s_, Msg(s_, msg::kReductionFailed, {msg::kReductionFailed2, msg::kConversionCancelled}),
                     msgbox::kInformation);
     return false;
   }
@@ -311,15 +261,9 @@ class Convert {
     }
     if (longest <= internal::kMaxActionText) return true;
     MarkFailed();
-    Text count = u"There are ";
-    count += vba::Format(static_cast<double>(longest), u"##,##0");
-    count +=
-        u" text characters to put in a single cell. This probably occcured due to an attempt to merge down into a "
-        u"single cell large amounts of text from multiple cells. There is no alternative method for merging this much "
-        u"text into a single cell other than reducing the amount of text.";
     host::MsgBoxDLL(s_,
-                    Msg(s_, u"Overflow >32,760 text characters. Excel's single cell text limit has been exceeded.",
-                        {count, u"The conversion process has CANCELLED before completion."}),
+                    Msg(s_, msg::kSingleCellOverflow,
+                        {msg::SingleCellOverflowCount(longest, msg::Joining::kMerge), msg::kConversionCancelled}),
                     msgbox::kInformation);
     return false;
   }
@@ -359,14 +303,8 @@ class Convert {
     xl::Window& window = *app.ActiveWindow();
     const Text windowName = window.Parent().Name() + u":" + vba::IntegerText(window.Index());
     sheets::WindowSmallPaintTbl(s_);
-    Text question = u"[Report Page Setup?]( ";
-    question += host::CleanMode(s_);
-    question += u" ): Apply Quillary's default Printer Page_Setup?";
-    question += host::kParagraph;
-    question += u"While using the print preview, try changing Portrait/Landscape and Fit To Pages Width/Tall.";
-    question += host::kParagraph;
-    question += u"Choose NO if the worksheet has printer problems -- possibly due to a non-Excel generated worksheet.";
-    if (host::MsgBoxDLL(s_, question, msgbox::kYesNo) == msgbox::kAnswerYes) sheets::SetUpPrinter(s_);
+    if (host::MsgBoxDLL(s_, msg::NetlistPageSetup(host::CleanMode(s_)), msgbox::kYesNo) == msgbox::kAnswerYes)
+      sheets::SetUpPrinter(s_);
     sheets::ReportViewArrange(s_, windowName);
   }
 

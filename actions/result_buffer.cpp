@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actions/actions.h"
+#include "actions/internal/messages.h"
 #include "actions/internal/run.h"
 #include "host/callbacks.h"
 #include "host/screen.h"
@@ -21,17 +22,7 @@ namespace {
 
 using host::State;
 
-constexpr char16_t kInProgress[] = u"TRANSLATION IN PROGRESS.";
-constexpr char16_t kTryConsolidating[] =
-    u"Try consolidating columns or rows containing data or include less columns and/or rows in your selection.";
-
-// The Items column header, and the header that stands in the first column when the
-// Items column was left out because it is empty.
-constexpr char16_t kItemsHeader[] = u"Reference";
-constexpr char16_t kNoItemsHeader[] = u"TitlesHere";
-
-// The paste type the sort step sets: Items, in their colour.
-constexpr char16_t kPasteItems[] = u"Items";
+// The colour of the paste type the sort step sets (Items).
 constexpr long kPasteItemsColour = 0xFFC0C0;
 
 void Tell(State& s, const Text& text) { host::MsgBoxDLL(s, text, host::msgbox::kInformation); }
@@ -41,60 +32,31 @@ Text Message(const State& s, TextView headline, std::initializer_list<TextView> 
 }
 
 void ColumnLimitMsg(State& s, const ResultBuffer& buffer) {
-  Text body = u"Not enough columns to support the translation.\r";
-  if (s.request.vbaMode.Is(host::ModeId::kReduceRowsToOne) && !buffer.BoldCellFound) {
-    body += u"Bold the 1st occurrance of a cell containing a reference designator and try again. Improves speed also.";
-    body += host::kParagraph;
-  }
-  body += kTryConsolidating;
-  Tell(s, Message(s, kInProgress, {body}));
+  Tell(s, Message(s, msg::kInProgress,
+                  {msg::NoColumnsForOutput(s.request.vbaMode.Is(host::ModeId::kReduceRowsToOne) &&
+                                           !buffer.BoldCellFound)}));
 }
 
-void RowLimitMsg(State& s) {
-  Text body = u"Not enough rows to support the translation.\r";
-  body += kTryConsolidating;
-  Tell(s, Message(s, kInProgress, {body}));
-}
+void RowLimitMsg(State& s) { Tell(s, Message(s, msg::kInProgress, {msg::NoRowsForOutput()})); }
 
 bool OverwriteQuestion(State& s) {
-  const Text text =
-      Message(s, kInProgress,
-              {u"If you select OK, some existing contents to the right of the selected area will be overwritten.",
-               u"OK to continue and overwrite anyway?  Undo won't revert it!"});
+  const Text text = Message(s, msg::kInProgress, {msg::kOutputOverwrites, msg::kOutputOverwrites2});
   const double answer = host::MsgBoxDLL(s, text, host::msgbox::kOkCancel + host::msgbox::kDefaultButton2);
   return answer != host::msgbox::kAnswerCancel;
 }
 
-void OverwriteRefusedMsg(State& s) {
-  Tell(s, Message(s, u"Translation aborted.",
-                  {u"Output has been stopped before overwriting the contents at the cursor."}));
-}
+void OverwriteRefusedMsg(State& s) { Tell(s, Message(s, msg::kOutputRefused, {msg::kOutputRefused2})); }
 
 void WriteErrorMsg(State& s) {
-  Tell(s, Message(s, u"Error writing to cell.",
-                  {u"This is an unanticipated Fault that might be caused by low memory resources.",
-                   u"If there are indications that resources are low, please save your work and close Excel. Save any "
-                   u"open files for other applications as well and close them. You might want to reboot the computer. "
-                   u"If resources are getting low, do not have other large applications open.",
-                   u"The process has been ABORTED before completion."}));
+  Tell(s, Message(s, msg::kWriteError, {msg::kWriteError2, msg::kWriteError3, msg::kWriteError4}));
 }
 
 void OverflowMsg(State& s, std::size_t length) {
-  Text count = u"There are ";
-  count += vba::Format(static_cast<double>(length), u"##,##0");
-  count +=
-      u" text characters to put in a single cell. This probably occcured due to an attempt to collapse down into a "
-      u"single cell large amounts of text from multiple cells. There is no alternative method for combining this much "
-      u"text into a single cell other than reducing the amount of text.";
-  Tell(s, Message(s, u"Overflow >32,760 text characters. Excel's single cell text limit has been exceeded.",
-                  {count, u"The conversion process has CANCELLED before completion."}));
+  Tell(s, Message(s, msg::kSingleCellOverflow,
+                  {msg::SingleCellOverflowCount(length, msg::Joining::kCollapse), msg::kConversionCancelled}));
 }
 
-void SortColumnLimitMsg(State& s) {
-  Text body = u"Not enough columns to support the traslation.\r";
-  body += kTryConsolidating;
-  Tell(s, Message(s, u"Translation Aborted.", {body}));
-}
+void SortColumnLimitMsg(State& s) { Tell(s, Message(s, msg::kSortAborted, {msg::NoColumnsForSort()})); }
 
 // The length of what a cell shows as text (an error value by its text).
 std::size_t ShownLength(const Variant& v) {
@@ -218,14 +180,14 @@ class Writer {
     static_cast<void>(sheets::WholeColRow(s_));
     if (!buffer_.BoldCellFound) return true;
     if (!buffer_.Used(buffer_.BoldColumn)) {
-      sheet_.Cells(2, WindowSelection(s_).Column()).SetValue(kNoItemsHeader);
+      sheet_.Cells(2, WindowSelection(s_).Column()).SetValue(msg::kNoItemsHeader);
       return true;
     }
     const long bound = buffer_.BoldColumn;
     for (long i = 0; i < bound; ++i) {
       if (!buffer_.Used(i)) --buffer_.BoldColumn;
     }
-    sheet_.Cells(2, WindowSelection(s_).Column() + buffer_.BoldColumn).SetValue(kItemsHeader);
+    sheet_.Cells(2, WindowSelection(s_).Column() + buffer_.BoldColumn).SetValue(msg::kItemsHeader);
     if (s_.request.vbaMode.Is(host::ModeId::kReduceRowsToOne) && s_.request.IgnoreIndexMode &&
         vba::EqualsTrue(s_.Control(host::ctl::main::kSort).Value())) {
       return SortItems();
@@ -245,7 +207,7 @@ class Writer {
     WindowSelection(s_).Offset(0, 1).Insert();
 
     forms::Control& pasteType = s_.Control(host::ctl::main::kPasteType);
-    pasteType.SetCaption(kPasteItems);
+    pasteType.SetCaption(host::ctl::main::kPasteType.caption);  // "Items"
     pasteType.SetForeColor(kPasteItemsColour);
     static_cast<void>(sheets::WholeColRow(s_));
     const xl::Area items = WindowSelection(s_).FirstArea();
@@ -288,7 +250,8 @@ void ResultBuffer::SetColumns(long cols) {
 }
 
 Text& ResultBuffer::Cell(long col, long batchRow) {
-  if (col < 0 || col > resultCols_) throw std::out_of_range("ResultBuffer::Cell: no such column");
+  if (col < 0 || col > resultCols_)
+    throw std::out_of_range("ResultBuffer::Cell: no such column");  // not a message: a fault of the caller
   return rows_.at(static_cast<std::size_t>(batchRow - 1))[col];
 }
 

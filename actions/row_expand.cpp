@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "actions/internal/messages.h"
 #include "actions/internal/row_actions.h"
 #include "actions/result_buffer.h"
 #include "host/callbacks.h"
@@ -24,81 +25,10 @@ namespace {
 using host::State;
 namespace msgbox = host::msgbox;
 
-constexpr char16_t kExpandedSuffix[] = u"-Expanded";
 // Output rows per batch.
 constexpr long kBatchRows = 100;
 // Inside the pass, the screen is refreshed after the first batch only.
 constexpr long kRefreshRows = 150;
-
-// "( " & the mode & headline, the headline beginning " ): ".
-Text Titled(const State& s, TextView headline) {
-  Text t = u"( ";
-  t += s.request.vbaMode.Text();
-  t += headline;
-  return t;
-}
-
-Text Introduction(const State& s) {
-  const Text mode = s.request.vbaMode.Text();
-  Text t = host::Quoted(host::ReplaceItVal(mode, u"|| ", u":"));
-  t += u" has been initiated.   OK To EXPAND Rows?\r";
-  t += u"The original list will remain intact and a new sheet will be added.\r\r";
-  t += u"This will put each comma delimited Item into a row of its own together with any other information in the "
-       u"original row within the selection. This is nearly the reverse of Quillary's ";
-  t += host::ModeText(host::ModeId::kReduceRowsToOne);
-  t += u".\r\r";
-  t +=
-      u"If there is NO BOLDED cell within the selection, multiple Items within cells of the FIRST SELECTED COLUMN WILL "
-      u"BE EXPANDED into their own row. The expanded Items will be in the first column of the resulting output "
-      u"table.\r\r";
-  t += u"If there is a SINGLE BOLDED cell within the selection, multiple Items within cells of THAT COLUMN WILL BE "
-       u"EXPANDED into their own row. The expanded Items will be in the same relative column in the resulting output "
-       u"table as in the original input list.\r";
-  t += u"|||||||||||||||||||||||\rNOTE\r";
-  t +=
-      u"To properly expand hyphenated Indexed Items into multiple rows, you must first expand the Indexed Items within "
-      u"their respective cells. Insert a column next to them and use the paste buttons Paste > or Paste V to make a "
-      u"column of single Index Items without hyphens, then expand that column.\r";
-  t += u"_______________________\rTIPS\r";
-  t += u"Consider whether there might be advantages to re-arranging the columns prior to applying this action.\r";
-  t += u"To rearrange columns (in the original input or in the output results), Right-click the column identifier, "
-       u"choose Cut, then Right-click the column identifier where it should go and choose Insert Cut Cells.\r\r";
-  t += u"FOR NETLISTS: If you bold a cell containing the Nodes of a NetName and select the NetName and Node columns, "
-       u"you can use ";
-  t += host::Quoted(mode);
-  t += u" to put each node on it's own row along with its NetName. Do this for two netlist revisions and then use "
-       u"Quillary's ";
-  t += host::Quoted(host::ModeText(host::ModeId::kCompare2));
-  t += u" Action to identify precisely which nodes have been modified between revisions. Nets can also be compared "
-       u"whole, one row per net, after using Quillary's ";
-  t += host::Quoted(host::ModeText(host::ModeId::kNetlistConvert));
-  t += u" without Expanding them. A quick Summary Report can be generated highlighting all modified nets. ";
-  t += u"After you sort the Summary Report primarily on the NetName and secondarily on the Tag, the old and new lines "
-       u"appear one over the other. When the changed nodes of a net are hard to see, expand the Nodes and compare "
-       u"again.";
-  return t;
-}
-
-Text PageSetupQuestion(const State& s) {
-  Text t = u"[Report Page Setup?]( ";
-  t += s.request.vbaMode.Text();
-  t += u" ): Translation Complete. Apply default Printer Page_Setup?\r\r";
-  t += u"The new output results table is highlighted. The original input list is intact on its original sheet behind "
-       u"the new small window.\r\r";
-  t += u"To join multiple columns of cells in the new table, first rearrange them to be grouped together if necessary. "
-       u"Then select the group on a single row and use Paste_V.\r\r";
-  t += u"All numbers in the output results table have been converted to Text Numbers. To convert them to Number "
-       u"Values, use Quillary's ";
-  t += host::ModeText(host::ModeId::kNumberValues);
-  t += u".\rTo clean up commas and spaces to reduce fault messages, use Quillary's ";
-  t += host::ModeText(host::ModeId::kCommaSpaceSet);
-  t += u".\rTo clean up missing prefixes for reference designators, use Quillary's ";
-  t += host::ModeText(host::ModeId::kPrefixSet);
-  t += u".\rTo remove prefixes after processing, use Quillary's ";
-  t += host::ModeText(host::ModeId::kPrefixClear);
-  t += u".\r\rChoose YES to apply Quillary's default Printer Page_Setup. Choose NO if there might be printer problems.";
-  return t;
-}
 
 class Expand {
  public:
@@ -112,7 +42,7 @@ class Expand {
     firstCol_ = area.Column();
     buffer_.BoldCellFound = false;
     s_.drivers.TabSplitPaste = false;
-    output_.emplace(s_, sheet_->Name(), kExpandedSuffix);
+    output_.emplace(s_, sheet_->Name(), msg::kExpandSheetSuffix);
 
     if (!Introduce() || !SecondColumnCheck() || !FindBoldCell(area)) return Fail();
     SetUp(area);
@@ -126,7 +56,7 @@ class Expand {
 
   bool Introduce() {
     host::ScreenOn(s_);
-    s_.Control(host::ctl::bigmsg::kText).SetValue(Introduction(s_));
+    s_.Control(host::ctl::bigmsg::kText).SetValue(msg::ExpandIntroduction(s_.request.vbaMode.Text()));
     host::ShowBigMsgFormDLL(s_);
     host::ScreenRestore(s_);
     return s_.dialogs.BigMsgAnswer != 0;
@@ -141,16 +71,8 @@ class Expand {
     if (app.WorksheetFunction().CountA(second) != 0 || !app.Intersect(selection, selection.Cells(rows, 2))) {
       return true;
     }
-    Text t = Titled(s_, u" ): Note that the second column selected is completely empty.");
-    t += u"\rData in the first column might appear as though it is in other columns if you did not finish importing "
-         u"it.\r";
-    t += u"After bringing text into Excel, select the column of text to be spread out into multiple columns and choose "
-         u"TextToColumns from Quillary's drop-down action list.\r\r";
-    t += u"It is NOT REQUIRED to select multiple columns to apply this action -- a single column can be Expanded if "
-         u"there are multiple Items within single cells. Entirely empty columns will be omitted in the output "
-         u"result.\r\r";
-    t += u"OK to Continue?";
-    return host::MsgBoxDLL(s_, t, msgbox::kOkCancel + msgbox::kExclamation) != msgbox::kAnswerCancel;
+    return host::MsgBoxDLL(s_, msg::ExpandSecondColumnEmpty(s_.request.vbaMode.Text()),
+                           msgbox::kOkCancel + msgbox::kExclamation) != msgbox::kAnswerCancel;
   }
 
   // The bolded cell: the first in row-major order whose font is bold.
@@ -161,29 +83,14 @@ class Expand {
       buffer_.BoldCellFound = true;
       boldColOff_ = bold.front().col - firstCol_;
       if (bold.size() > 1) {
-        Text t = Titled(s_, u" ): MORE THAN ONE BOLDED cell.");
-        t += u"\r\rMore than one bolded cell was found in your selected area (possibly in empty cells).\r";
-        t += u"Either, bold one cell that is representative of all parts where the location of the first reference "
-             u"designator will be found. Use any part in the list for Bolding. Or, bold any cell in a column which "
-             u"changes only once for each part (e.g. the part number) to identify new parts and to remove redundant "
-             u"rows of text.\r\r";
-        t += internal::BoldShortcut(s_);
-        host::MsgBoxDLL(s_, t, msgbox::kInformation);
+        host::MsgBoxDLL(s_, msg::ExpandManyBold(s_.request.vbaMode.Text()), msgbox::kInformation);
         return false;
       }
       return true;
     }
     boldColOff_ = 0;
-    Text t = Titled(s_, u" ): NO CELL IS BOLDED.");
-    t +=
-        u"\r\rA bolded cell was NOT found in the selection. Bolding a cell indicates which column has cells with lists "
-        u"of Items to be expanded into separate rows for each.\r\r";
-    t += u"If a bolded cell is not found, the first column will be used and that column will be put in the first "
-         u"column of the resulting output table. \r\r";
-    t += internal::BoldShortcut(s_);
-    t += u"\r\rChoose NO to cancel. Then bold one cell.\r";
-    t += u"Choose YES to continue without bolding a cell if the first column has comma separated lists.";
-    return host::MsgBoxDLL(s_, t, msgbox::kYesNo + msgbox::kInformation + msgbox::kDefaultButton2) != msgbox::kAnswerNo;
+    return host::MsgBoxDLL(s_, msg::ExpandNoBold(s_.request.vbaMode.Text()),
+                           msgbox::kYesNo + msgbox::kInformation + msgbox::kDefaultButton2) != msgbox::kAnswerNo;
   }
 
   void SetUp(const xl::Range& area) {
@@ -211,7 +118,7 @@ class Expand {
   // and the Items column alone, in their order (the writer leaves out the columns that
   // hold nothing): an empty column of the selection costs no room in any output row.
   bool ScanPass() {
-    host::ProgressBar progress(s_, u" ExpandRowsScan Progress: ");
+    host::ProgressBar progress(s_, msg::kExpandScanProgress);
     std::vector<char> used(static_cast<std::size_t>(lastCol_) + 1, 0);
     for (long r = 0; r < rows_; ++r) {
       if (!progress.Step(r, rows_)) return false;
@@ -235,7 +142,7 @@ class Expand {
   }
 
   bool ExpansionPass() {
-    host::ProgressBar progress(s_, u" ExpandRows Progress: ");
+    host::ProgressBar progress(s_, msg::kExpandProgress);
     s_.actions.ResultRows = 0;
     buffer_.RowsFlushed = 0;
     const long bold = buffer_.BoldColumn;
@@ -275,7 +182,8 @@ class Expand {
     app.SetStatusBar(Text());
     sheet_->Activate();
     sheets::WindowSmallPaintTbl(s_);
-    if (Attended() && host::MsgBoxDLL(s_, PageSetupQuestion(s_), msgbox::kYesNo) == msgbox::kAnswerYes) {
+    if (Attended() &&
+        host::MsgBoxDLL(s_, msg::ExpandPageSetup(s_.request.vbaMode.Text()), msgbox::kYesNo) == msgbox::kAnswerYes) {
       sheets::SetUpPrinter(s_);
     }
     buffer_.Release();

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "actions/internal/messages.h"
 #include "actions/internal/row_actions.h"
 #include "actions/internal/run.h"
 #include "actions/result_buffer.h"
@@ -31,7 +32,6 @@ namespace {
 using host::State;
 namespace msgbox = host::msgbox;
 
-constexpr char16_t kReducedSuffix[] = u"-Reduced";
 // Records per batch in IgnoreIndex# mode.
 constexpr long kBatchRecords = 100;
 // After the first batch, the screen is refreshed only while fewer records than this
@@ -56,83 +56,6 @@ Text Msg(const State& s, TextView headline, std::initializer_list<TextView> para
   return internal::ActionMessage(s, internal::TitleForm::kClean, headline, paragraphs);
 }
 
-constexpr char16_t kBoldAdvice[] =
-    u"Either, bold one cell that is representative of all parts where the location of the first reference designator "
-    u"will be found. Use any part in the list for Bolding. Or, bold any cell in a column which changes only once for "
-    u"each part (e.g. the part number) to identify new parts and to remove redundant rows of text.";
-
-Text StyleHelp(const State& s) {
-  Text t = u"\"";
-  t += host::ReplaceItVal(s.request.vbaMode.Text(), u"|| ", u":");
-  t += u"\" has been initiated.   REDUCE ROWS based on WHICH STYLE?";
-  for (TextView p : {
-           TextView(u"The original list will remain intact and a new sheet will be added."),
-           TextView(u"1) AFTER EMPTY CELL:  A new Part/Record begins at the first cell holding content following an "
-                    u"empty cell in the first column. Every row up to the next empty first cell belongs to it."),
-           TextView(u"2) NAME CHANGE:  A new Part/Record begins at a cell with changed content in the first column. "
-                    u"Rows whose first cell repeats the one above belong to the same Part/Record."),
-           TextView(u"3) INDENTED: A new Part/Record begins at a non-empty cell in the first column. Rows with an "
-                    u"empty first cell below it belong to the same Part/Record."),
-           TextView(u"|||||||||||||||||||||||"),
-           TextView(u"GROUPING ITEMS INTO A SINGLE CELL and COLLAPSING LIST (Bold one Cell):"),
-           TextView(
-               u"Bold the cell of the first Part/Record that holds its first Items (e.g. Reference Designators). "
-               u"The Items of that column are joined into a single comma delimited cell for each Part/Record, and "
-               u"the other rows of each Part/Record are collapsed into the columns of the bolded row, one line per "
-               u"row, leaving out text that repeats the row above."),
-           TextView(u"_______________________"),
-           TextView(u"COLLAPSE LIST ONLY (Bold one cell in first column):"),
-           TextView(u"Bolding a cell in the first column collapses each Part/Record into a single row without joining "
-                    u"Items: every column keeps one line per row."),
-           TextView(u"To list only unique rows, sort the list first and use the NAME CHANGE style with the bolded "
-                    u"cell in the first column."),
-           TextView(u"A single cell can show about 30 collapsed lines; longer records are better split before they "
-                    u"are reduced."),
-           TextView(u"TIPS"),
-           TextView(u"Without a bolded cell the rows of each Part/Record are put side by side on one row."),
-           TextView(u"NOTE"),
-           TextView(u"Entirely empty columns are omitted in the output result."),
-       }) {
-    t += host::kParagraph;
-    t += p;
-  }
-  return t;
-}
-
-Text PageSetupQuestion() {
-  Text t = u"[Report Page Setup?]( ";
-  t += host::ModeText(host::ModeId::kReduceRowsToOne);
-  t += u" ): Translation Complete. Apply default Printer Page_Setup?";
-  const Text numberValues =
-      u"All numbers in the output results table have been converted to Text Numbers. To convert "
-      u"them to Number Values, use Quillary's " +
-      Text(host::ModeText(host::ModeId::kNumberValues)) + u".";
-  const Text commaSpace = u"To clean up commas and spaces to reduce fault messages, use Quillary's " +
-                          Text(host::ModeText(host::ModeId::kCommaSpaceSet)) + u".";
-  const Text prefixSet =
-      u"To clean up missing prefixes for Items with Index Numbers (e.g. Reference Designators), use "
-      u"Quillary's " +
-      Text(host::ModeText(host::ModeId::kPrefixSet)) + u".";
-  const Text prefixClear =
-      u"To remove prefixes after processing, use Quillary's " + Text(host::ModeText(host::ModeId::kPrefixClear)) + u".";
-  for (TextView p : {
-           TextView(u"The new output results table is highlighted. The original source data is intact on its original "
-                    u"sheet behind the new small window."),
-           TextView(u"To join multiple columns of cells in the new table, first rearrange them to be grouped together "
-                    u"if necessary. Then select the group on a single row and use Paste_V."),
-           TextView(numberValues),
-           TextView(commaSpace),
-           TextView(prefixSet),
-           TextView(prefixClear),
-           TextView(u"Choose YES to apply Quillary's default Printer Page_Setup. Choose NO if there might be printer "
-                    u"problems."),
-       }) {
-    t += host::kParagraph;
-    t += p;
-  }
-  return t;
-}
-
 class Reduce {
  public:
   // An output column, from 1. A record's rows stand side by side, so the columns they
@@ -150,7 +73,7 @@ class Reduce {
     rows_ = area.RowsCount();
     lastCol_ = area.ColumnsCount() - 1;
     boldColOff_ = area.ColumnsCount();
-    output_.emplace(s_, sheet_->Name(), kReducedSuffix);
+    output_.emplace(s_, sheet_->Name(), msg::kReduceSheetSuffix);
 
     if (!Checks(area)) return Fail();
     starts_ = RecordStarts();
@@ -203,26 +126,13 @@ class Reduce {
     // The one-column check comes before anything reads the column to the right, which
     // lies beyond the sheet when the column is the last one.
     if (lastCol_ == 0) {
-      Tell(Msg(s_, u"Only one column is selected.",
-               {u"This action's usefulness is very limited when only one column is selected. Select at least two "
-                u"columns (even if the second one is empty).",
-                u"With the Indented style a new part starts at each non-empty cell of the first column; with the "
-                u"Name Change style a new part starts at each cell of the first column that differs from the one "
-                u"above it.",
-                u"Columns to the right of the first one should hold information about each part. Multiple rows can "
-                u"be used per part.",
-                u"Please make another Selection which includes multiple columns."}));
+      Tell(Msg(s_, msg::kOneColumn, {msg::kOneColumn2, msg::kOneColumn3, msg::kOneColumn4, msg::kOneColumn5}));
       return false;
     }
     if (attended_ && SecondColumnEmpty(area) &&
-        !Ask(Msg(s_, u"The second column within your selection is completely empty.",
-                 {u"Data in the first column might appear as though it is in other columns if you did not finish "
-                  u"importing it.",
-                  u"After bringing text into Excel, select the column of text to be spread out into multiple columns "
-                  u"and choose TextToColumns from Quillary's drop-down action list.",
-                  u"You can continue if you are converting multiple columns of data that happen to be missing the "
-                  u"second column. Entirely empty columns will be omitted in the output result.",
-                  u"OK to Continue?"}),
+        !Ask(Msg(s_, msg::kReduceSecondColumnEmpty,
+                 {msg::kUnfinishedImport, msg::kTextToColumnsAdvice, msg::kReduceSecondColumnEmpty2,
+                  msg::kOkToContinue}),
              msgbox::kOkCancel + msgbox::kExclamation, msgbox::kAnswerCancel)) {
       return false;
     }
@@ -237,23 +147,15 @@ class Reduce {
         Tell(internal::TagDuplicatesRefusedMsg(s_));
         return false;
       }
-    } else if (!Ask(Msg(s_, u"NO CELL IS BOLDED.",
-                        {u"A bolded cell was NOT found in the selection. Bolding a cell indicates which column has "
-                         u"cells with Items to be joined into a single cell for each part, and which rows of text are "
-                         u"redundant.",
-                         u"Please refer to Quillary's HELP about bolding a cell to direct the translation process. ",
-                         internal::BoldShortcut(s_), u"Choose NO to cancel. Then bold one cell.",
-                         u"Choose YES to continue without joining Items or removing redundant text (only if bolding "
-                         u"doesn't work well)."}),
+    } else if (!Ask(Msg(s_, msg::kNoBoldCell,
+                        {msg::kReduceNoBold2, msg::kReduceNoBold3, internal::BoldShortcut(s_), msg::kNoBoldCancel,
+                         msg::kReduceNoBold5}),
                     msgbox::kYesNo + msgbox::kExclamation + msgbox::kDefaultButton2, msgbox::kAnswerNo)) {
       return false;
     }
     if (attended_ && !ChooseStyle()) return false;
     if (attended_ && style_ == Style::kIndented && items::CellText(CellAt(0, 0)).empty()) {
-      Tell(Msg(s_, u"You have chosen to reduce rows which have an Indented format.",
-               {u"With an Indented format the top cell in the first column selected must not be empty: the first row "
-                u"can not be indented.",
-                u"Please make a new selection."}));
+      Tell(Msg(s_, msg::kIndentedTopEmpty, {msg::kIndentedTopEmpty2, msg::kIndentedTopEmpty3}));
       return false;
     }
     return !attended_ || SortingQuestion();
@@ -264,10 +166,7 @@ class Reduce {
     if (firstRow_ + rows_ - 1 != sheet_->RowsCount()) return true;
     for (long c = 0; c <= lastCol_; ++c) {
       if (area.Cells(rows_, c + 1).Value().IsEmpty()) continue;
-      Tell(Msg(s_, u"THE BOTTOM-MOST ROW OF THE WORKSHEET IS SELECTED AND HAS CONTENT.",
-               {u"A requirement of this action is that the bottom-most row of the worksheet can not be used.",
-                u"Please make a selection which does not include the content presently in bottom-most row of the "
-                u"worksheet. "}),
+      Tell(Msg(s_, msg::kBottomRowUsed, {msg::kBottomRowUsed2, msg::kBottomRowUsed3}),
            msgbox::kOk + msgbox::kExclamation + msgbox::kDefaultButton2);
       return false;
     }
@@ -292,9 +191,7 @@ class Reduce {
     boldRow_ = bold.front().row - firstRow_;
     boldColOff_ = bold.front().col - firstCol_;
     if (bold.size() == 1) return true;
-    Tell(Msg(s_, u"MORE THAN ONE CELL IS BOLDED.",
-             {u"More than one bolded cell was found in your selected area (possibly in empty cells).", kBoldAdvice,
-              internal::BoldShortcut(s_)}));
+    Tell(Msg(s_, msg::kReduceManyBold, {msg::kManyBold, msg::kBoldAdvice, internal::BoldShortcut(s_)}));
     return false;
   }
 
@@ -302,18 +199,18 @@ class Reduce {
     forms::Control& ok = s_.Control(host::ctl::bigmsg::kOkButton);
     forms::Control& option = s_.Control(host::ctl::bigmsg::kOptionButton);
     forms::Control& option2 = s_.Control(host::ctl::bigmsg::kOptionButton2);
-    ok.SetCaption(u"Indented");
-    option.SetCaption(u"Name Change");
+    ok.SetCaption(msg::kIndentedButton);
+    option.SetCaption(msg::kNameChangeButton);
     option.SetVisible(true);
-    option2.SetCaption(u"After Empty Cell");
+    option2.SetCaption(msg::kAfterEmptyCellButton);
     option2.SetVisible(true);
-    s_.Control(host::ctl::bigmsg::kText).SetValue(StyleHelp(s_));
+    s_.Control(host::ctl::bigmsg::kText).SetValue(msg::ReduceStyleHelp(s_.request.vbaMode.Text()));
     host::ScreenOn(s_);
     host::ShowBigMsgFormDLL(s_);
     host::ScreenRestore(s_);
     // The answer is this run's own: the compare step of COMPARE 2 is not touched.
     const int answer = s_.dialogs.BigMsgAnswer;
-    ok.SetCaption(u"OK");
+    ok.SetCaption(host::ctl::bigmsg::kOkButton.caption);
     option.SetCaption(u"");
     option.SetVisible(false);
     option2.SetVisible(false);
@@ -325,18 +222,11 @@ class Reduce {
   bool SortingQuestion() {
     forms::Control& sort = s_.Control(host::ctl::main::kSort);
     if (!s_.request.IgnoreIndexMode || !buffer_.BoldCellFound || !vba::EqualsFalse(sort.Value())) return true;
-    const double answer = host::MsgBoxDLL(
-        s_,
-        Msg(s_,
-            u"You have chosen to collapse your selection and combine Items into a single cell. But SORTING has not "
-            u"been enabled.",
-            {u"To sort, use Quillary's IgnoreIndex# Mode along with the Sort option set.",
-             u"If the combined Items need sorting, it would be best to choose YES now (or else it would take a few "
-             u"extra steps later).",
-             u"Choose YES if you want to use Quillary's Sort Mode to combined Items within their single cells.",
-             u"Choose NO if you want to proceed without sorting combined Items.",
-             u"Choose CANCEL if you want to Abort this action."}),
-        msgbox::kYesNoCancel + msgbox::kInformation + msgbox::kDefaultButton2);
+    const double answer = host::MsgBoxDLL(s_,
+                                          Msg(s_, msg::kCombinedUnsorted,
+                                              {msg::kCombinedUnsorted2, msg::kCombinedUnsorted3,
+                                               msg::kCombinedUnsorted4, msg::kCombinedUnsorted5, msg::kCancelToAbort}),
+                                          msgbox::kYesNoCancel + msgbox::kInformation + msgbox::kDefaultButton2);
     if (answer == msgbox::kAnswerCancel) return false;
     if (answer == msgbox::kAnswerYes) {
       sort.SetValue(true);
@@ -438,30 +328,16 @@ class Reduce {
     ++usedCount_;
     if (usedCount_ < sheet_->ColumnsCount()) return true;
     s_.actions.BatchStatus = host::BatchMark::kAbort;
-    const Text needed = vba::IntegerText(usedCount_ + 1);
-    Text needs = u"The format of your input selection requires " + needed +
-                 u" columns be used in the output. But there are only " + vba::IntegerText(sheet_->ColumnsCount()) +
-                 u" maximum columns in this version of Excel.";
-    Text examine =
-        u"Examine your selection, and if possible, make modifications to decrease the output columns "
-        u"required by " +
-        needed + u".";
-    Tell(
-        Msg(s_, u"TRANSLATION IN PROGRESS.",
-            {needs, examine,
-             buffer_.BoldCellFound
-                 ? u"Also, you might be able to use less columns if you bold a different cell to consolidate Items "
-                   u"differently."
-                 : u"Also, you would probably use less columns if you consolidate Items by bolding an appropriate "
-                   u"cell. Bolding joins many cells of Items (e.g. Reference Designators) into a single cell per part.",
-             u"Try combining columns or rows containing data. Or try selecting less columns or rows."}));
+    Tell(Msg(s_, msg::kInProgress,
+             {msg::ColumnsNeeded(usedCount_ + 1, sheet_->ColumnsCount()), msg::FewerColumns(usedCount_ + 1),
+              buffer_.BoldCellFound ? msg::kBoldOtherCell : msg::kBoldToConsolidate, msg::kTryCombining}));
     return false;
   }
 
   // Finds the output columns that will hold text. Only the cells that hold something are
   // read; a cell's output column follows from where it stands in its record.
   bool LayoutPass() {
-    host::ProgressBar progress(s_, u" ReduceRows Progress: ");
+    host::ProgressBar progress(s_, msg::kReduceProgress);
     internal::HeldRows held(*sheet_, Area());
     for (long r = 0; r < rows_; ++r) {
       if (!progress.Step(r, 2 * std::int64_t{rows_})) return false;
@@ -524,12 +400,7 @@ class Reduce {
 
   void OverflowMsg() {
     host::ScreenOn(s_);
-    Text headline = u"Overflow >32,760 text characters. Because Excel's text length limit has been exceeded, \"";
-    headline += s_.request.vbaMode.Text();
-    headline += u"\" has been aborted.";
-    Tell(Msg(s_, headline,
-             {u"It will not be possible to reduce all rows of every record into single row records.",
-              u"The process has CANCELLED."}));
+    Tell(Msg(s_, msg::ReduceOverflow(s_.request.vbaMode.Text()), {msg::kReduceOverflow2, msg::kProcessCancelled}));
   }
 
   // Stores the record's joined Items, cleaned, in its Items column; false on an
@@ -642,7 +513,7 @@ class Reduce {
   }
 
   bool FillPass() {
-    host::ProgressBar progress(s_, u" ReduceRows Progress: ");
+    host::ProgressBar progress(s_, msg::kReduceProgress);
     const bool batches = s_.request.IgnoreIndexMode;
     internal::HeldRows held(*sheet_, Area());
     for (long r = 0; r < rows_; ++r) {
@@ -688,7 +559,7 @@ class Reduce {
       sheets::WindowSmallPaintTbl(s_);
       report.SetCaption(u"");
     }
-    if (attended_ && host::MsgBoxDLL(s_, PageSetupQuestion(), msgbox::kYesNo) == msgbox::kAnswerYes) {
+    if (attended_ && host::MsgBoxDLL(s_, msg::ReducePageSetup(), msgbox::kYesNo) == msgbox::kAnswerYes) {
       sheets::SetUpPrinter(s_);
     }
     buffer_.Release();

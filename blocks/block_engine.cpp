@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "blocks/internal/messages.h"
 #include "blocks/internal/run.h"
 #include "blocks/internal/writer.h"
 #include "host/callbacks.h"
@@ -16,6 +17,7 @@
 #include "items/gather.h"
 #include "items/limits.h"
 #include "items/list_sheet.h"
+#include "items/messages.h"
 #include "items/put_text.h"
 #include "items/sort_count.h"
 #include "items/subtract.h"
@@ -51,9 +53,9 @@ struct Advice {
 };
 
 Advice OverflowAdvice(const State& s) {
-  if (s.request.IgnoreIndexMode) return {kAdviceIgnoreIndex, kHintIgnoreIndex};
-  if (s.Control(host::ctl::main::kExpandRanges).Enabled()) return {kAdviceExpandRanges, kHintExpandRanges};
-  return {kAdviceCountIndex, kHintCountIndex};
+  if (s.request.IgnoreIndexMode) return {msg::kAdviceIgnoreIndex, msg::kHintIgnoreIndex};
+  if (s.Control(host::ctl::main::kExpandRanges).Enabled()) return {msg::kAdviceExpandRanges, msg::kHintExpandRanges};
+  return {msg::kAdviceCountIndex, msg::kHintCountIndex};
 }
 
 // The run is a step of an action that writes a result sheet, driving the engine
@@ -108,13 +110,13 @@ class Engine {
   void ShowCount() {
     const Text count = FormattedCount(s_.items.ItemCountText);
     Control(host::ctl::main::kCountLabel).SetCaption(countPrefix_ + count);
-    std::vector<Variant> args{Variant(u"Cnt= " + count)};
+    std::vector<Variant> args{Variant(msg::kBarCount + count)};
     host::RunAddinMacro(s_, u"!PutCbarCnt", args);
   }
 
   bool BeforeFirstPass() {
     const bool ignoreIndex = s_.request.IgnoreIndexMode;
-    countPrefix_ = ignoreIndex ? u" IgnrIndex  Count = " : u"Count = ";
+    countPrefix_ = ignoreIndex ? msg::kIgnoreIndexCountCaption : msg::kCountCaption;
     Control(host::ctl::main::kCountLabel).SetTextAlign(ignoreIndex ? 1 : 2);
     Control(host::ctl::main::kMessageLabel).SetCaption(u"");
     // A row block is one row of the first area: the application widens the selected row
@@ -163,8 +165,7 @@ class Engine {
     polledHundreds_ = travelled / kPollEveryRows;
     host::ChkBreakKey(s_);
     if (Aborted()) return false;
-    s_.App().SetStatusBar(u" PasteDwn: " + Mode().Text() + u"   Progress: " + vba::IntegerText(travelled) + u" rows" +
-                          u"    Press the Ctrl key to Abort.");
+    s_.App().SetStatusBar(msg::TravelProgress(Mode().Text(), travelled));
     return true;
   }
 
@@ -241,7 +242,7 @@ class Engine {
     } else {
       host::ScreenOn(s_);
       s_.App().ActiveWindow()->ActiveCell().Activate();
-      Control(host::ctl::query::kCaption).SetCaption(u"Quillary FAULT LOCATOR");
+      Control(host::ctl::query::kCaption).SetCaption(host::ctl::query::kFaultLocatorCaption);
       host::QueryUserFormCaptionDLL(s_);
       Control(host::ctl::query::kLabel1).SetCaption(vba::Trim(fault));
       Control(host::ctl::query::kTextbox1).SetValue(s_.request.FaultItem);
@@ -254,8 +255,7 @@ class Engine {
       if (!s_.request.IgnoreIndexMode) {
         host::ScreenOn(s_);
         s_.App().ActiveWindow()->ActiveCell().Activate();
-        const Text prompt = host::MsgTitle(
-            s_, u"Fault: " + s_.request.FaultMsg + host::kParagraph + u"Choose OK to continue or CANCEL to abort.");
+        const Text prompt = host::MsgTitle(s_, msg::FaultQuestion(s_.request.FaultMsg));
         if (host::MsgBoxDLL(s_, prompt, host::msgbox::kOkCancel + host::msgbox::kInformation) ==
             host::msgbox::kAnswerCancel) {
           return false;
@@ -269,7 +269,7 @@ class Engine {
   // The count when counts are wanted and it is good; otherwise the Items (or the fault
   // text), always as text.
   void Write() {
-    const bool count = Control(host::ctl::main::kPasteType).Caption() == u"Count" &&
+    const bool count = Control(host::ctl::main::kPasteType).Caption() == host::ctl::main::kPasteTypeCount &&
                        (s_.request.IgnoreIndexMode || s_.request.FaultMsg.empty());
     const Text result = count ? s_.items.ItemCountText : s_.request.DisplayText;
     Written written = PasteDownWard(s_, block_, result, count ? ResultKind::kCount : ResultKind::kText, firstPass_);
@@ -310,7 +310,7 @@ class Engine {
     }
     if (Mode().Traits().subtractDisplay) {
       if (windowSaved_) Window().SetValue(savedWindow_);
-      Control(host::ctl::main::kCountLabel).SetCaption(u"Count= N/A (PasteSubtract)");
+      Control(host::ctl::main::kCountLabel).SetCaption(msg::kSubtractDisplayCount);
       host::RunAddinMacro(s_, u"!PutCbarCntNull");
     } else {
       ShowCount();
@@ -331,36 +331,25 @@ class Engine {
     if (Mode().Is(ModeId::kReduceRowsToOne) || s_.request.PasteRowCount <= 1) {
       const bool protectedSheet = s_.ActiveBook().ActiveSheet().ProtectContents();
       if (protectedSheet) {
-        Control(host::ctl::main::kMessageLabel).SetCaption(u"Worksheet is Protected. ClipBrd and Actions are Limited.");
+        Control(host::ctl::main::kMessageLabel).SetCaption(msg::kSheetProtectedLimits);
       }
-      Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(length, u" Characters."));
+      Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(length, items::msg::kCharacters));
       if (protectedSheet || s_.request.HiddenCellsSkipped) Control(host::ctl::main::kNotice).SetValue(true);
       return;
     }
-    const Text body =
-        u"Single Cell Pasting Overflow. The " + ModeQuoted() + u" Action completed successfully." + host::kParagraph +
-        u"However, there are " + vba::Format(static_cast<double>(length), u"##,##0") +
-        u" characters to put into the clipboard for pasting. It will not be possible paste this text into a single "
-        u"cell if you try to paste. You will be able to paste all of the text, but it will use more than one cell." +
-        host::kParagraph +
-        u"If you choose to paste from the clipboard, take care not to overwrite existing content since no other "
-        u"warning will be given (however, Excel's Undo will revert the paste).";
+    const Text body = msg::StagedOverflow(ModeQuoted(), length);
     ReportOverflow(length, body);
   }
 
   // A written cell kept fewer characters than its result: the run stopped there.
   void ReportCut() {
-    const Text body = u"Single Cell Pasting Overflow. The " + ModeQuoted() + u" Action stopped at cell " +
-                      cut_->address + u": its result of " + vba::Format(static_cast<double>(cut_->length), u"##,##0") +
-                      u" characters is more than a single cell can hold, and the cell kept only the first " +
-                      vba::Format(static_cast<double>(cut_->kept), u"##,##0") + u"." + host::kParagraph +
-                      u"Processing stopped after that cell.";
+    const Text body = msg::CutOverflow(ModeQuoted(), cut_->address, cut_->length, cut_->kept);
     ReportOverflow(cut_->length, body);
   }
 
   void ReportOverflow(std::size_t length, const Text& body) {
     const Advice advice = OverflowAdvice(s_);
-    Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(length, u" Chars. Can't single cell paste."));
+    Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(length, msg::kCharsNoSingleCell));
     Control(host::ctl::main::kMessageLabel).SetCaption(advice.hint);
     Control(host::ctl::main::kNotice).SetValue(true);
     host::MsgBoxDLL(s_, host::MsgTitle(s_, body + kCr + advice.message), host::msgbox::kInformation);

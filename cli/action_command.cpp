@@ -22,10 +22,7 @@ const RangeRequestForm kActionForm{.command = "action",
 // The entries of the Action list, in the list's order.
 std::vector<std::string> ActionListEntries() {
   std::vector<std::string> entries;
-  for (auto id = static_cast<int>(host::ModeId::kClearActiveWindow);
-       id <= static_cast<int>(host::ModeId::kExpandRowToMany); ++id) {
-    entries.push_back(ToUtf8(host::ModeText(static_cast<host::ModeId>(id))));
-  }
+  for (const host::ModeId id : host::kActionList) entries.push_back(ToUtf8(host::ModeText(id)));
   return entries;
 }
 

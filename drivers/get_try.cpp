@@ -1,7 +1,9 @@
 #include "drivers/get_try.h"
 
+#include "blocks/messages.h"
 #include "compare/tag_settings.h"
 #include "compare/tagging.h"
+#include "drivers/messages.h"
 #include "host/callbacks.h"
 #include "host/routines.h"
 #include "host/screen.h"
@@ -12,6 +14,7 @@
 #include "items/gather.h"
 #include "items/limits.h"
 #include "items/list_sheet.h"
+#include "items/messages.h"
 #include "items/put_text.h"
 #include "items/sort_count.h"
 #include "items/subtract.h"
@@ -28,8 +31,6 @@ namespace quillary::drivers {
 namespace {
 
 using host::State;
-
-constexpr char16_t kReadyHeader[] = u"Duplicates_Summary  (ready to paste)\n";
 
 xl::Range Selection(State& s) { return s.App().ActiveWindow()->RangeSelection(); }
 
@@ -72,7 +73,7 @@ class GetTry {
     s_.items.DupSummaryText.clear();
     s_.request.FaultItem.clear();
     s_.request.FaultMsg.clear();
-    countCaption_ = s_.request.IgnoreIndexMode ? u" IgnrIndex  Count = " : u"Count = ";
+    countCaption_ = s_.request.IgnoreIndexMode ? blocks::msg::kIgnoreIndexCountCaption : blocks::msg::kCountCaption;
     s_.Control(host::ctl::main::kCountLabel).SetTextAlign(s_.request.IgnoreIndexMode ? 1 : 2);
   }
 
@@ -190,7 +191,7 @@ class GetTry {
   void CountDisplay() {
     if (s_.request.FaultMsg.empty()) {
       s_.Control(host::ctl::main::kCountLabel).SetCaption(countCaption_ + FormattedCount(s_));
-      std::vector<Variant> args{Variant(Text(u"Cnt= ") + FormattedCount(s_))};
+      std::vector<Variant> args{Variant(blocks::msg::kBarCount + FormattedCount(s_))};
       host::RunAddinMacro(s_, u"!PutCbarCnt", args);
     } else {
       items::ShowFaultInLabels(s_);
@@ -206,7 +207,7 @@ class GetTry {
     host::ScreenOn(s_);
     if (std::optional<xl::Range> cell = s_.App().ActiveCell()) cell->Activate();
     s_.App().SetCursor(xl::xlDefault);
-    s_.Control(host::ctl::query::kCaption).SetCaption(query::kFaultLocatorCaption);
+    s_.Control(host::ctl::query::kCaption).SetCaption(host::ctl::query::kFaultLocatorCaption);
     host::QueryUserFormCaptionDLL(s_);
     s_.Control(host::ctl::query::kLabel1).SetCaption(vba::Trim(s_.request.FaultMsg));
     s_.Control(host::ctl::query::kTextbox1).SetValue(s_.request.FaultItem);
@@ -224,8 +225,9 @@ class GetTry {
       tabSplit = !s_.request.vbaMode.Traits().compareTwo &&
                  vba::EqualsTrue(s_.Control(host::ctl::main::kSort).Value()) &&
                  vba::EqualsTrue(s_.Control(host::ctl::main::kTagDuplicates).Value());
-      if (tabSplit && s_.request.DisplayText.find(kReadyHeader) != Text::npos) {
-        host::ReplaceItRef(s_.request.DisplayText, u"  (ready to paste)", u"", 1, 1, 0);
+      if (tabSplit && s_.request.DisplayText.find(Text(items::msg::kSummaryTitle) + items::msg::kReadyToPaste +
+                                                  u"\n") != Text::npos) {
+        host::ReplaceItRef(s_.request.DisplayText, items::msg::kReadyToPaste, u"", 1, 1, 0);
       }
     }
     // Nothing reads the list text after it is staged: the clipboard takes it over.
@@ -240,29 +242,27 @@ class GetTry {
   void StatusLines() {
     if (staging_ == services::Staging::kClipboardFailed) {
       // The result could not be copied: say so instead of offering it for pasting.
-      s_.Control(host::ctl::main::kMessageLabel).SetCaption(u"ClipBrd busy: result NOT copied. Try Get/Try again.");
-      s_.Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(u" Characters."));
+      s_.Control(host::ctl::main::kMessageLabel).SetCaption(msg::kClipboardBusy);
+      s_.Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(items::msg::kCharacters));
       s_.Control(host::ctl::main::kNotice).SetValue(true);
       return;
     }
     if (s_.request.PasteRowCount >= 2) {
-      s_.Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(u" Chars. Can't single cell paste."));
+      s_.Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(blocks::msg::kCharsNoSingleCell));
       const forms::Control& expand = s_.Control(host::ctl::main::kExpandRanges);
       if (expand.Enabled() && vba::EqualsTrue(expand.Value())) {
-        s_.Control(host::ctl::main::kMessageLabel).SetCaption(u"Try w/o Expand Ranges and/or Cell^Col. Rmv spcs.");
+        s_.Control(host::ctl::main::kMessageLabel).SetCaption(blocks::msg::kHintExpandRanges);
       } else if (s_.request.IgnoreIndexMode) {
-        s_.Control(host::ctl::main::kMessageLabel).SetCaption(u"Try PasteDsplyToCursor and/or Cell^Col. Rmv spcs.");
+        s_.Control(host::ctl::main::kMessageLabel).SetCaption(blocks::msg::kHintIgnoreIndex);
       } else {
-        s_.Control(host::ctl::main::kMessageLabel).SetCaption(u"Try using IgnoreIndex# and/or Cell^Col. Rmv spcs.");
+        s_.Control(host::ctl::main::kMessageLabel).SetCaption(blocks::msg::kHintCountIndex);
       }
       s_.Control(host::ctl::main::kNotice).SetValue(true);
       return;
     }
     const bool protectedSheet = s_.ActiveBook().ActiveSheet().ProtectContents();
-    if (protectedSheet)
-      s_.Control(host::ctl::main::kMessageLabel)
-          .SetCaption(u"Worksheet is Protected. ClipBrd and Actions are Limited.");
-    s_.Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(u" Characters."));
+    if (protectedSheet) s_.Control(host::ctl::main::kMessageLabel).SetCaption(blocks::msg::kSheetProtectedLimits);
+    s_.Control(host::ctl::main::kCharactersLabel).SetCaption(CharacterLine(items::msg::kCharacters));
     if (s_.request.HiddenCellsSkipped || protectedSheet) s_.Control(host::ctl::main::kNotice).SetValue(true);
   }
 

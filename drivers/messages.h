@@ -1,7 +1,23 @@
-// The texts of the drivers' messages, for the code and its tests.
+// The texts of the drivers' messages, questions and captions, for the code and its tests.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/runtime/value.h"
+
 namespace quillary::drivers::msg {
+
+// Get/Try: the message line when the clipboard would not take the result.
+inline constexpr char16_t kClipboardBusy[] = u"ClipBrd busy: result NOT copied. Try Get/Try again.";
+
+// PasteToCurs: the help text of its source question (`quotedMode`: the mode, "|| " shown
+// as ":", between quotation marks; `tagCaption`: the main form's duplicate tagging
+// option), and the big message form's buttons for the two sources.
+Text PasteHelpText(TextView quotedMode, TextView tagCaption);
+inline constexpr char16_t kActiveWindowButton[] = u"Active Window";
+inline constexpr char16_t kClipboardButton[] = u"Text FromClipbrd";
+// The status bar's caption while it writes.
+inline constexpr char16_t kPasteProgress[] = u" PasteText Progress: ";
 
 // PasteToCurs: the paragraphs of its messages; a titled message follows "( mode ): ".
 inline constexpr char16_t kNoWindowTextMsg[] = u"There is no Text in Quillary's Active Window for pasting. ";
@@ -26,6 +42,8 @@ inline constexpr char16_t kJoinedTooWideMsg3[] =
     u"switch to columnar.";
 inline constexpr char16_t kLongLineMsg[] =
     u"Can't paste into a single cell. Excel's single cell text limit of approximately 32,760 has been exceeded.";
+// The second paragraph: `characters` to paste, which take `rows` rows.
+Text LongLineCount(double characters, std::int64_t rows);
 inline constexpr char16_t kLongLineMsg3[] =
     u"Instead of attempting to fit all Items into a single cell, you might prefer to paste Items individually into "
     u"cells down a column (columnar). To change to columnar, click Quillary's \"Cell^Col\" label.";
@@ -34,6 +52,8 @@ inline constexpr char16_t kLongLineMsg4[] =
 inline constexpr char16_t kLongLineMsg5[] = u"Choose OK to proceed. Choose CANCEL to abort before pasting.";
 inline constexpr char16_t kWillNotOverwriteMsg[] =
     u"Will not overwrite. You must manually clear the cells that will be used before they can be written to.";
+// The second paragraph: `filled` cells of the destination hold something.
+Text FilledCells(std::int64_t filled);
 inline constexpr char16_t kWillNotOverwriteMsg3[] =
     u"The process has CANCELLED. Close the dialog box and then press the delete key if it is OK to clear the area "
     u"needed.";
@@ -61,5 +81,14 @@ inline constexpr char16_t kFaultShownMsg[] = u"There is a fault message displaye
 inline constexpr char16_t kFaultShownMsg2[] =
     u"Subtracting the faulty Active Window from your worksheet selection is not permitted.";
 inline constexpr char16_t kFaultShownMsg3[] = u"Please try again using Items which have no faults.";
+// The confirmation on the big message form: `quotedMode` the mode between quotation
+// marks; `notes` what depends on the mode and the Item mode (TravelNotes for "Subtract
+// Display V", then ItemModeNote).
+Text SubtractDialogText(TextView quotedMode, TextView notes);
+// The notes on TRAVEL and ONCE of "Subtract Display V", for a first area of `rows` rows.
+Text TravelNotes(TextView quotedMode, long rows);
+Text ItemModeNote(bool ignoreIndex);
+// The message line after the run.
+inline constexpr char16_t kPasteLastResult[] = u"Paste last result. For window Items, change PasteType.";
 
 }  // namespace quillary::drivers::msg

@@ -8,6 +8,7 @@
 #include "host/text_replace.h"
 #include "host/working_sheet.h"
 #include "items/list_sheet.h"
+#include "items/messages.h"
 #include "platform/excel/excel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/vba.h"
@@ -20,82 +21,10 @@ namespace {
 using host::Quoted;
 using host::State;
 
-constexpr char16_t kCr[] = u"\r";
-constexpr char16_t kReadyHeader[] = u"Duplicates_Summary  (ready to paste)\r";
-
 // The help text of the source question.
 Text HelpText(const State& s) {
-  const Text mode = Quoted(host::ReplaceItVal(s.request.vbaMode.Text(), u"|| ", u":"));
-  const Text self = Quoted(u"Paste Safe To Cursor");
-  const Text cr2 = host::kParagraph;
-  const Text bar = u"_______________________" + Text(kCr);
-  return mode + u" has been initiated.   OK To Paste to Worksheet?" + kCr + u"Excel's Undo will not revert this!" +
-         cr2 +
-         u"ACTIVE WINDOW: Text displayed in Quillary's active Window will be pasted at the top of your selection. " +
-         kCr +
-         u"Click Quillary's Cell^Col label to toggle the text in Quillary's Window back and forth between comma "
-         u"delimited (single cell) and columar format (multiple cells in one column). " +
-         cr2 +
-         u"TEXT FROM CLIPBOARD: Text that has been copied into Windows Clipboard will be pasted at the top of your "
-         u"selection. Use this to get text from other applications into the worksheet safely as text (without "
-         u"undesireable interpretations by Excel that can happen during a normal Clipboard paste). Alternatively, you "
-         u"can also try formating the destination cells in Excel as \"Text\" prior to pasting directly from the "
-         u"Windows Clipboard. After pasting safely into the worksheet, use Quillary's \"Text Converter/Import\" (and "
-         u"other features) to arrange it appropriately." +
-         cr2 + kCr +
-         u"This action is useful for assuring nothing is overwritten, and it assures everything will be pasted as "
-         u"text instead of number values or unintentional formulas. For example: TRUE, FALSE, Date-like numbers, "
-         u"Quotes (when TextToColums TextQualifier is set), etc., will all paste correctly as text." +
-         cr2 +
-         u"Also, when there is too much text for only a single cell to receive the paste, this action assures that "
-         u"if an Item Name gets split spanning across cells, the cell will not unintentionally become a number value "
-         u"nor a formula caused by an unexpected \"formula\" character becoming the first character of a cell. This "
-         u"version of Quillary does NOT attempt to repair Item Names split across cells. Please submit a request for "
-         u"a repair process to be added if it is essential. Use Quillary's \"Cell^Col\" to paste Items into mulitple "
-         u"cells of a column while keeping Item names intact. Or use Quillary's \"Paste V\" to group multiple cells "
-         u"of Items into single cells." +
-         kCr + bar + u"\u00BB Pasting a Duplicates_Summary Report:" + cr2 +
-         u"This action will correctly paste into three columns the Duplicate Items and their counts as listed in a "
-         u"Quillary \"Summary_Report\" after using Quillary's " +
-         Quoted(s.Control(host::ctl::main::kTagDuplicates).Caption()) + u" option." + cr2 +
-         u"It is recommended that you use Quillary's " + self +
-         u" for a Duplicates_Summary when you do not want Excel's Edit>Paste to paste Items improperly as number "
-         u"values or as formulas. Be aware that, unlike Quillary's Paste methods, Excel's Edit>Paste can truncate "
-         u"long formulas." +
-         cr2 +
-         u"If \"COMPARE EACH ROW AS A SINGLE ITEM WITHIN SELECTION\" was chosen when checking for Duplicates, then " +
-         self +
-         u" will place the \"Summary_Report\" into 3 columns as usual. However, to expand the reported duplicates "
-         u"into the same amount of Items and columns as in the original selection, select the third column of the "
-         u"summary, click Get/Test, switch to columnar display, and paste using \"PasteToCusor\". Note: If \"COMPARE "
-         u"EACH ROW AS A SINGLE ITEM WITHIN SELECTION\" was chosen when checking for Duplicates, and if Quillary's "
-         u"Window is set to columnar, Excel's Paste will paste comma delimited Items into the same amount of columns "
-         u"as the original selection." +
-         kCr + bar +
-         u"\u00BB Pasting \"Compare2/Uniques\" Results when \"COMPARE EACH ROW AS A SINGLE ITEM WITHIN SELECTION\" "
-         u"has been chosen." +
-         cr2 +
-         u"If you use Excel to paste comparison results, all will be pasted into a single column and there may be "
-         u"special characters included that Quillary uses to join Items and Cells." +
-         cr2 + u"However, if you use Quillary's " + self +
-         u" , all will be pasted safely and correctly as text into the same arrangement of columns and cells as the "
-         u"original selection (the special characters used to join Items and Cells will have been removed)." +
-         cr2 +
-         u"After pasting one of Quillary's Windows to the worksheet, click Quillary's other window to activate it, "
-         u"and then use this action to also safely paste those results." +
-         kCr + bar + u"NOTES:" + kCr + mode +
-         u" only pastes Items shown in Quillary's Active Window and not their count - regardless of the Paste_Type "
-         u"option setting." +
-         cr2 +
-         u"Often, it is safe to use Excel's Edit>Paste directly without the problem of unintentional formulas being "
-         u"pasted. You can do that safely without any special steps if you are sure that Item names do not begin "
-         u"with characters which Excel considers to be formula characters (eg. \" +-=$%@( \" ). You can provide even "
-         u"more safety if you first select the destination area (e.g. a whole blank worksheet) and use Excel's menu "
-         u"to Format>Cells>Number>Text. After pasting, you can change the format back to \"GENERAL\" (all cells "
-         u"pasted as text will remain as text unless you edit their cell). This is not a solid work around. When in "
-         u"doubt, it is best to use Quillary's Paste methods. Also, be aware that if Items do begin with a formula "
-         u"character and if there are more characters in that cell than Excel's maximum formula size (255 long for "
-         u"pre-Excel 2007), Excel will give a warning message.";
+  return msg::PasteHelpText(Quoted(host::ReplaceItVal(s.request.vbaMode.Text(), u"|| ", u":")),
+                            s.Control(host::ctl::main::kTagDuplicates).Caption());
 }
 
 // The lines of a text: each ends at a carriage return, a line feed after it belongs to
@@ -152,7 +81,7 @@ class PasteRun {
   // The source, the text, its rows and columns, the destination and its checks; false
   // when the action ends before writing.
   bool Prepare() {
-    const int answer = host::AskBigMsgForm(s_, HelpText(s_), u"Active Window", u"Text FromClipbrd");
+    const int answer = host::AskBigMsgForm(s_, HelpText(s_), msg::kActiveWindowButton, msg::kClipboardButton);
     if (answer == 0) return false;
     fromWindow_ = answer == 1;
     services::TextToColSetting(s_, false);
@@ -183,11 +112,8 @@ class PasteRun {
   bool PasteFailed() {
     host::MsgBoxDLL(
         s_,
-        host::Paragraphs({u"An error occurred when attempting to paste text from the clipboard.",
-                          u"It might be that more rows are needed than are available in the worksheet (" +
-                              vba::IntegerText(work_.RowsCount()) + u").",
-                          u"Try first copying your text to a text editor such as Notepad and copy to the "
-                          u"clipboard from there. And then try to apply \"Paste Safely to Cursor\" again."}),
+        host::Paragraphs({msg::kPasteErrorMsg, msg::kPasteErrorMsg2 + vba::IntegerText(work_.RowsCount()) + u").",
+                          msg::kPasteErrorMsg3}),
         host::msgbox::kOk);
     return false;
   }
@@ -229,8 +155,8 @@ class PasteRun {
   // The layout of the text and the columns it needs right of the cursor column.
   bool LayoutFits() {
     const long sheetColumns = work_.ColumnsCount();
-    if (text_.starts_with(kReadyHeader)) {
-      host::ReplaceItRef(text_, u"  (ready to paste)", u"", 1, 1);
+    if (text_.starts_with(Text(items::msg::kSummaryTitle) + items::msg::kReadyToPaste + u"\r")) {
+      host::ReplaceItRef(text_, items::msg::kReadyToPaste, u"", 1, 1);
       layout_ = Layout::kSummary;
       extra_ = 2;
       if (firstColumn_ + extra_ > sheetColumns) {
@@ -277,12 +203,9 @@ class PasteRun {
       dest_ = sheet.Range(sheet.Cells(cursorRow_, firstColumn_), sheet.Cells(cursorRow_ - 1 + rows, firstColumn_));
       dest_->Select();
       if (!longLine_) return true;
-      const Text question =
-          Titled(host::Paragraphs({msg::kLongLineMsg,
-                                   u"There are " + vba::Format(static_cast<double>(text_.size()) - rows_, u"##,##0") +
-                                       u" text characters to attempt to paste into a single cell. But they will use " +
-                                       vba::Format(static_cast<double>(pasteRows), u"##,##0") + u" rows instead.",
-                                   msg::kLongLineMsg3, msg::kLongLineMsg4, msg::kLongLineMsg5}));
+      const Text question = Titled(
+          host::Paragraphs({msg::kLongLineMsg, msg::LongLineCount(static_cast<double>(text_.size()) - rows_, pasteRows),
+                            msg::kLongLineMsg3, msg::kLongLineMsg4, msg::kLongLineMsg5}));
       return host::MsgBoxDLL(s_, question, host::msgbox::kOkCancel + host::msgbox::kInformation) !=
              host::msgbox::kAnswerCancel;
     }
@@ -299,10 +222,8 @@ class PasteRun {
   bool DestinationEmpty() {
     const double filled = s_.App().WorksheetFunction().CountA(*dest_);
     if (filled <= 0) return true;
-    Info(Titled(host::Paragraphs({msg::kWillNotOverwriteMsg,
-                                  u"There are " + vba::IntegerText(static_cast<std::int64_t>(filled)) +
-                                      u" cells that have data which would be overwritten.",
-                                  msg::kWillNotOverwriteMsg3})));
+    Info(Titled(host::Paragraphs(
+        {msg::kWillNotOverwriteMsg, msg::FilledCells(static_cast<std::int64_t>(filled)), msg::kWillNotOverwriteMsg3})));
     return false;
   }
 
@@ -325,7 +246,7 @@ class PasteRun {
       return;
     }
     s_.RestartClock();
-    host::ProgressBar bar(s_, u" PasteText Progress: ");
+    host::ProgressBar bar(s_, msg::kPasteProgress);
     if (!fromWindow_) {
       if (rows_ <= 0) {
         Info(host::Paragraphs({msg::kNoClipboardTextMsg, msg::kNoClipboardTextMsg2, msg::kNoClipboardTextMsg3}));

@@ -121,8 +121,13 @@ void ChkBreakKey(State& s) {
 void ShowBigMsgFormDLL(State& s) {
   ErrorTrail("ShowBigMsgFormDLL", [&] {
     RunAddinMacro(s, u"!ShowBigMsgForm");
-    s.dialogs.BigMsgAnswer = vba::CInt(CaptionNumber(s.Control(ctl::bigmsg::kAnswer).Caption()));
+    ReadBigMsgAnswer(s);
   });
+}
+
+int ReadBigMsgAnswer(State& s) {
+  s.dialogs.BigMsgAnswer = vba::CInt(CaptionNumber(s.Control(ctl::bigmsg::kAnswer).Caption()));
+  return s.dialogs.BigMsgAnswer;
 }
 
 int AskBigMsgForm(State& s, const Text& text, TextView okCaption, TextView optionCaption) {

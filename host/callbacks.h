@@ -65,6 +65,8 @@ void ChkBreakKey(State& s);
 // The big message form; its answer goes to BigMsgAnswer (0 cancel, 1 OK_Button,
 // 2 Option_Button, 3 Option_Button2).
 void ShowBigMsgFormDLL(State& s);
+// The answer the host left on the big message form, put into BigMsgAnswer and returned.
+int ReadBigMsgAnswer(State& s);
 // A question on the big message form: `text` in its Textbox1, OK_Button captioned
 // `okCaption`, Option_Button shown with `optionCaption` (hidden when there is none), the
 // screen on while the form is shown and restored afterwards. The buttons are put back

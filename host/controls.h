@@ -21,7 +21,7 @@ using ControlId = forms::ControlRow;
 // running: a Query form event that arrives outside one).
 inline forms::Control& ControlOf(const forms::HostForms& forms, const ControlId& id) {
   forms::UserForm* form = forms.*id.form;
-  if (form == nullptr) Raise(err::kObjectNotSet, "Object variable or With block variable not set");
+  if (form == nullptr) Raise(err::kObjectNotSet, err::kObjectNotSetText);
   return form->Item(id.name);
 }
 
@@ -64,8 +64,9 @@ inline constexpr ControlId kSort{kForm, u"CheckBox3", Kind::CheckBox};
 inline constexpr ControlId kTagDuplicates{kForm, u"CheckBox4", Kind::CheckBox, u"Dups:Tag & Rprt"};
 // MatchCase for finding and sorting long Items.
 inline constexpr ControlId kMatchCase{kForm, u"CheckBox5", Kind::CheckBox};
-// The PasteType: its caption reads "Items" or "Count".
+// The PasteType: its caption reads "Items" (its first caption) or "Count".
 inline constexpr ControlId kPasteType{kForm, u"CheckBox6", Kind::CheckBox, u"Items"};
+inline constexpr char16_t kPasteTypeCount[] = u"Count";
 // A notice flag for the host: set True when a label below has something to say.
 inline constexpr ControlId kNotice{kForm, u"CheckBox8", Kind::CheckBox};
 // ", " between Items in CountIndex# (else ",").
@@ -145,6 +146,9 @@ inline constexpr ControlId kColorRightSelect{kForm, u"ColorRightSelect", Kind::L
 namespace query {
 inline constexpr auto kForm = &forms::HostForms::queryUser;
 inline constexpr ControlId kCaption{kForm, u"CaptionLabel", Kind::Label, u"Quillary Query Item"};
+// CaptionLabel in the fault locator, which the Query's events read as its mode; Get/Try
+// and the block engine set it before they hand a fault over.
+inline constexpr char16_t kFaultLocatorCaption[] = u"Quillary FAULT LOCATOR";
 inline constexpr ControlId kLabel1{kForm, u"Label1", Kind::Label};
 inline constexpr ControlId kLabel2{kForm, u"Label2", Kind::Label};
 inline constexpr ControlId kLamp{kForm, u"Label3", Kind::Label};

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/assertion.h"
+
 namespace quillary::host {
 
 // The base of every engine's memory; destroyed with the State.
@@ -40,6 +42,7 @@ class EngineMemories {
   }
   // Holds `memory` under `key` (which holds nothing yet) and returns it.
   EngineMemory& Add(const void* key, std::unique_ptr<EngineMemory> memory) {
+    QUILLARY_ASSERT(Find(key) == nullptr);
     slots_.emplace_back(key, std::move(memory));
     return *slots_.back().second;
   }
@@ -52,7 +55,10 @@ class EngineMemories {
 // must name the same T: the engine's getter is the one place that does.
 template <class T>
 T& MemoryOf(EngineMemories& memories, const void* key) {
-  if (EngineMemory* found = memories.Find(key)) return static_cast<T&>(*found);
+  if (EngineMemory* found = memories.Find(key)) {
+    QUILLARY_ASSERT(dynamic_cast<T*>(found) != nullptr);
+    return static_cast<T&>(*found);
+  }
   return static_cast<T&>(memories.Add(key, std::make_unique<T>()));
 }
 

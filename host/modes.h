@@ -8,59 +8,83 @@
 // Right" one, and a text with another number of blanks is no mode of the component.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/runtime/value.h"
 
 namespace quillary::host {
 
+// Every mode, each once: its name in ModeId and its text. The enum, the texts of
+// ModeText and ModeOf and the Action list (kActionList) are all made from these lists.
+//
+// The buttons' modes and those the drivers set for themselves: "Null" is a plain press
+// of a main-form button; "Paste_V" and "Paste_>" run the block engine, results written
+// downward or to the right; with "expand_ref" Get/Try expands the Active Window's
+// references; "ShutDown" says the host is closing.
+#define QUILLARY_BUTTON_MODES(X)        \
+  X(kNull, u"Null")                     \
+  X(kPasteV, u"Paste_V")                \
+  X(kPasteRight, u"Paste_>")            \
+  X(kSubtractButton, u"SubtractButton") \
+  X(kExpandRef, u"expand_ref")          \
+  X(kPreExpandRef, u"PreExpand_Ref")    \
+  X(kShutDown, u"ShutDown")
+
+// The Action list, in the order of the list. A new entry needs its row in the
+// dispatcher's table too (actions/actions.cpp), which the build checks against this list.
+#define QUILLARY_ACTION_LIST(X)                           \
+  X(kClearActiveWindow, u"Clear Active Window")           \
+  X(kCommentsRePosition, u"Comments: Re-Position")        \
+  X(kWrapTextClear, u"Wrap Text||  Clear")                \
+  X(kPasteSafeToCursor, u"Paste Safe To Cursor")          \
+  X(kPaintTableFormat, u"PAINT TABLE Format")             \
+  X(kCompare2, u"COMPARE 2/Uniques")                      \
+  X(kPrefixSet, u"Prefix||  Set")                         \
+  X(kPrefixClear, u"Prefix||  Clear")                     \
+  X(kPrefixAfterHyphenClear, u"Prefix|| AfterHyphen Clr") \
+  X(kCommaSpaceClear, u"Comma Space||  Clear")            \
+  X(kCommaSpaceSet, u"Comma Space||  Set")                \
+  X(kCaseUpper, u"Case||  Upper")                         \
+  X(kCaseLower, u"Case||  Lower")                         \
+  X(kCaseProper, u"Case||  Proper")                       \
+  X(kNumberValues, u"NUMBER Values")                      \
+  X(kHyperlinkExtract, u"Hyperlink|| Extract")            \
+  X(kHyperlinkReplaceWith, u"Hyperlink|| ReplaceWith")    \
+  X(kColumnsJustifyRight, u"Columns|| Justify Right")     \
+  X(kColumnsJustifyLeft, u"Columns|| Justify Left")       \
+  X(kWrapTextFirmReveal, u"WrapTextFirm/ Reveal")         \
+  X(kSubtractDisplayV, u"Subtract Display V")             \
+  X(kSubtractDisplayRight, u"Subtract Display >")         \
+  X(kLastWordFirst, u"LastWord First w/Filter")           \
+  X(kNetlistConvert, u"Netlist Cnvrt:Telesis")            \
+  X(kReduceRowsToOne, u"REDUCE Rows to One")              \
+  X(kExpandRowToMany, u"EXPAND Row to Many")
+
+// Texts of the Action list's vocabulary that no action is bound to: they are modes, and
+// the dispatcher does nothing on them.
+#define QUILLARY_UNBOUND_ACTION_TEXTS(X)            \
+  X(kTools, u"Tools")                               \
+  X(kTextConverterImport, u"Text Converter/Import") \
+  X(kAlignTopSet, u"AlignTop: Set")                 \
+  X(kBordersClear, u"Borders||  Clear")             \
+  X(kBordersSet, u"Borders||  Set")                 \
+  X(kWrapTextSet, u"Wrap Text||  Set")
+
+// kOther is a text the component does not know (it runs nothing on it).
+#define QUILLARY_MODE_NAME(name, text) name,
 enum class ModeId : std::uint8_t {
-  kOther,  // a text the component does not know (it runs nothing on it)
-
-  // The buttons' modes and those the drivers set for themselves.
-  kNull,            // "Null": a plain press of a main-form button
-  kPasteV,          // "Paste_V": the block engine, results written downward
-  kPasteRight,      // "Paste_>": the block engine, results written to the right
-  kSubtractButton,  // "SubtractButton"
-  kExpandRef,       // "expand_ref": Get/Try expands the Active Window's references
-  kPreExpandRef,    // "PreExpand_Ref"
-  kShutDown,        // "ShutDown": the host is closing
-
-  // The Action list, in the order of the list.
-  kClearActiveWindow,
-  kCommentsRePosition,
-  kWrapTextClear,
-  kPasteSafeToCursor,
-  kPaintTableFormat,
-  kCompare2,
-  kPrefixSet,
-  kPrefixClear,
-  kPrefixAfterHyphenClear,
-  kCommaSpaceClear,
-  kCommaSpaceSet,
-  kCaseUpper,
-  kCaseLower,
-  kCaseProper,
-  kNumberValues,
-  kHyperlinkExtract,
-  kHyperlinkReplaceWith,
-  kColumnsJustifyRight,
-  kColumnsJustifyLeft,
-  kWrapTextFirmReveal,
-  kSubtractDisplayV,
-  kSubtractDisplayRight,
-  kLastWordFirst,
-  kNetlistConvert,
-  kReduceRowsToOne,
-  kExpandRowToMany,
-  // Texts of the Action list's vocabulary that no action is bound to.
-  kTools,
-  kTextConverterImport,
-  kAlignTopSet,
-  kBordersClear,
-  kBordersSet,
-  kWrapTextSet,
+  kOther,
+  QUILLARY_BUTTON_MODES(QUILLARY_MODE_NAME)          //
+  QUILLARY_ACTION_LIST(QUILLARY_MODE_NAME)           //
+  QUILLARY_UNBOUND_ACTION_TEXTS(QUILLARY_MODE_NAME)  //
 };
+#undef QUILLARY_MODE_NAME
+
+// The entries of the Action list, in the order of the list.
+#define QUILLARY_MODE_ID(name, text) ModeId::name,
+inline constexpr std::array kActionList{QUILLARY_ACTION_LIST(QUILLARY_MODE_ID)};
+#undef QUILLARY_MODE_ID
 
 // The text of a mode ("Paste_V", "COMPARE 2/Uniques"); "" for kOther.
 TextView ModeText(ModeId id);

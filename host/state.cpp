@@ -6,7 +6,7 @@
 namespace quillary::host {
 
 namespace {
-[[noreturn]] void NotSet() { Raise(err::kObjectNotSet, "Object variable or With block variable not set"); }
+[[noreturn]] void NotSet() { Raise(err::kObjectNotSet, err::kObjectNotSetText); }
 }  // namespace
 
 forms::Control& ActiveWindowOf(const forms::HostForms& forms) {

@@ -87,7 +87,9 @@ struct Request {
 };
 
 // The answers of the host's dialogs, kept until the next answer. Written by the host
-// callbacks; read by the routines that asked.
+// callbacks and by the Action list, whose run clears it as it starts and whose "Comma
+// Space||  Clear" takes the answer the host left on the form before the request; read
+// by the routines that asked.
 struct Dialogs {
   // The big message form: 0 cancel, 1 OK_Button, 2 Option_Button, 3 Option_Button2.
   int BigMsgAnswer = 0;
@@ -127,8 +129,10 @@ struct CompareMemory {
   Text TagText;
 };
 
-// The Item engine's memory. Written by the Item engine; read by the engine and by the
-// drivers.
+// The Item engine's memory. Written by the Item engine; the texts are also emptied by
+// Get/Try and the block engine as they start and end a pass, and the Duplicates_Summary
+// text taken by the status comment box (services/). Read by the engine, Get/Try, the
+// block engine, COMPARE 2 and the status comment box.
 struct ItemsMemory {
   // The index style of the ranges a gathering from cells last met: 0 none yet, 1
   // "R1-5", 2 "R1-R5". A CountIndex# gathering sets it only when its style is 1 or 2,
@@ -141,9 +145,9 @@ struct ItemsMemory {
 };
 
 // The Tab setting left remembered for later pastes of text (Tabs split columns when
-// True). Written by Get/Try (True after staging a Duplicates_Summary), COMPARE 2 and the
-// parser (False); read by the clipboard staging (services/) and the parser, which leave
-// the remembered delimiters so.
+// True). Written by Get/Try (True after staging a Duplicates_Summary), COMPARE 2, EXPAND
+// Row to Many and the parser (False); read by the clipboard staging (services/) and the
+// parser, which leave the remembered delimiters so.
 struct DriversMemory {
   bool TabSplitPaste = false;
 };
@@ -166,7 +170,8 @@ enum class BatchMark : std::uint8_t { kMore, kLast, kAbort };
 
 // The actions' memory. BatchStatus and ResultRows are written by the row actions
 // (EXPAND Row to Many, REDUCE Rows to One) and their batch writer, and read by the
-// netlist conversion after the reduction it runs nested. ActionStartTime, when the
+// netlist conversion after the reduction it runs nested (which sets BatchStatus to
+// "abort" before, so that a reduction that does not start reads as failed). ActionStartTime, when the
 // netlist conversion began in seconds of the services' monotonic clock, is written by
 // that conversion as it starts and read by the steps it runs nested (the block engine's
 // destination writer, the batches of REDUCE Rows to One), which refresh the screen at

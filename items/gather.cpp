@@ -25,8 +25,6 @@ namespace quillary::items {
 
 namespace {
 
-// The longest text a cell holds, and a joined row may hold.
-constexpr std::size_t kCellTextLimit = 32767;
 // Selections of at most this many cells show no progress.
 constexpr std::int64_t kProgressThreshold = 20;
 
@@ -447,7 +445,7 @@ Gatherer::Flow Gatherer::EmptyRun(xl::Worksheet& source, const xl::Area& a, long
   // bound stops the first of them.
   long taken = cells;
   if (!first)
-    taken = std::min<long>(cells, static_cast<long>(kCellTextLimit - std::min(joined_.size(), kCellTextLimit)));
+    taken = std::min<long>(cells, static_cast<long>(xl::kCellTextLimit - std::min(joined_.size(), xl::kCellTextLimit)));
   if (itemRow_ > rowBound_) taken = std::min(taken, 1L);
   if (taken > 0) {
     joined_.append(static_cast<std::size_t>(first ? taken - 1 : taken), kJoinMark);
@@ -551,7 +549,7 @@ Gatherer::Flow Gatherer::GatherCell(CellBlock& block, const CellBlock::Cell& rea
     s_.request.FaultMsg = msg::kCellError;
     return Fail(fault::kMissingFirstPrefix);
   }
-  if (const TextView text = block.TextOf(ready); text.size() == kCellTextLimit && Current().HasFormula()) {
+  if (const TextView text = block.TextOf(ready); text.size() == xl::kCellTextLimit && Current().HasFormula()) {
     s_.request.FaultMsg = msg::kLongCell;
     return Fail(fault::kLongCell, Text(text));
   }
@@ -588,7 +586,7 @@ Gatherer::Flow Gatherer::Piece(CellBlock& block, CellBlock::Piece& piece) {
 // With JoinCells each cell is one piece, added to the row's joined Item; the row is
 // classified once, whole, at its end (RowEnd).
 Gatherer::Flow Gatherer::JoinPiece(TextView item, std::size_t cellTextLength) {
-  if (joined_.size() + cellTextLength >= kCellTextLimit) {
+  if (joined_.size() + cellTextLength >= xl::kCellTextLimit) {
     s_.request.FaultMsg = msg::kLongJoin;
     return Fail(fault::kLongJoin, Text(item));
   }

@@ -27,9 +27,6 @@ using host::State;
 namespace ctl = host::ctl;
 namespace mb = host::msgbox;
 
-// The most characters a cell holds.
-constexpr std::size_t kCellLimit = 32767;
-
 // The version from which the application compares windows side by side.
 constexpr double kSideBySideVersion = 11;
 
@@ -237,7 +234,7 @@ class ParserRun {
       const Variant bold = cell.Font().Bold();
       if (bold.IsNull() || vba::EqualsTrue(bold)) line = delimiter_ + line;
     }
-    if (line.size() > kCellLimit) return LineTooLong(targetRow);
+    if (line.size() > xl::kCellTextLimit) return LineTooLong(targetRow);
 
     const xl::Range out = overwrite_ ? cell : target_->Cells(outRow_, 1);
     if (line.empty()) {

@@ -37,7 +37,7 @@ inline constexpr std::int16_t kListDone = 3;
 class DupsList {
  public:
   explicit DupsList(State& s) : s_(s) {
-    if (!MemoryOf(s).DupsListAnchor) Raise(err::kObjectNotSet, "Object variable or With block variable not set");
+    if (!MemoryOf(s).DupsListAnchor) Raise(err::kObjectNotSet, err::kObjectNotSetText);
     anchor_ = &*MemoryOf(s).DupsListAnchor;
   }
 

@@ -18,7 +18,7 @@ void TextBox1Change(State& s) {
     forms::Control& lamp = s.Control(ctl::query::kLamp);
     if (q.DupsWalkMode) {
       // The lamp stays on while the active cell holds the listed name.
-      if (!q.DupsListAnchor) Raise(err::kObjectNotSet, "Object variable or With block variable not set");
+      if (!q.DupsListAnchor) Raise(err::kObjectNotSet, err::kObjectNotSetText);
       const Text listed = CellString(q.DupsListAnchor->Offset(q.DupsListRow, 2).Value());
       if (CellString(ActiveCell(s).Value()) == listed) lamp.SetBackColor(kLampOn);
     } else {

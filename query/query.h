@@ -13,9 +13,8 @@
 
 namespace quillary::query {
 
-// CaptionLabel of the Query form in the fault locator; Get/Try sets it before it hands
-// a fault over.
-inline constexpr char16_t kFaultLocatorCaption[] = u"Quillary FAULT LOCATOR";
+// CaptionLabel of the Query form in the fault locator.
+using host::ctl::query::kFaultLocatorCaption;
 
 // Opens the Query form: the duplicates walk when Get/Try listed duplicates (IgnoreIndex#
 // with Sort, FaultMsg "Duplicate", not COMPARE 2), the fault locator when CaptionLabel

@@ -1,6 +1,7 @@
 #include "services/swap_display.h"
 
 #include "host/text_replace.h"
+#include "items/messages.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/vba.h"
 #include "services/clipboard_paste.h"
@@ -71,7 +72,7 @@ void SwapActiveWindow(State& s) {
     const bool cannotFit = s.request.PasteRowCount >= 2;
     Text line = u"     " + vba::Format(static_cast<double>(text.size()), u"##,##0");
     if (!cannotFit && !s.request.HiddenCellsSkipped) {
-      s.Control(host::ctl::main::kCharactersLabel).SetCaption(line + u" Characters.");
+      s.Control(host::ctl::main::kCharactersLabel).SetCaption(line + items::msg::kCharacters);
       return;
     }
     line += u" Chars.";

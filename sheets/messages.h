@@ -3,6 +3,15 @@
 
 namespace quillary::sheets::msg {
 
+// A destination beside the selection that the block engine's writer and the hyperlink
+// actions may not write: locked on a protected sheet, or holding something (the
+// question whether to erase it follows).
+inline constexpr char16_t kDestinationProtected[] = u"Destination is PROTECTED - Can not write.";
+inline constexpr char16_t kActionTerminated[] = u"This Action has been terminated.";
+inline constexpr char16_t kDestinationFilled[] = u"Destination is not empty.";
+inline constexpr char16_t kDestinationFilled2[] =
+    u"Clicking OK erases the selection before writing. Undo won't revert it!";
+
 // WholeColRow: an empty area, and a marker at a merged cell.
 inline constexpr char16_t kEmptyAreaMsg[] = u"All cells are empty within an entire selected column or row.";
 inline constexpr char16_t kEmptyAreaMsg2[] = u"Please make another selection.";

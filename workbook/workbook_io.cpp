@@ -594,7 +594,7 @@ std::vector<std::string> SheetFileNames(xl::Workbook& book, std::set<Text> taken
 
 Manifest ManifestOf(xl::Workbook& book, const std::vector<std::string>& files) {
   Manifest m;
-  m.grid = book.RowsCount() == 65536 ? GridSize::Small : GridSize::Large;
+  m.grid = book.RowsCount() == xl::kSmallGridRows ? GridSize::Small : GridSize::Large;
   for (long i = 1; i <= book.Sheets().Count(); ++i) {
     xl::Worksheet& sheet = book.Sheets().Item(i);
     const auto selection = sheet.SelectionAreas();

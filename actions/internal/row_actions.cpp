@@ -1,5 +1,6 @@
 #include "actions/internal/row_actions.h"
 
+#include "actions/internal/messages.h"
 #include "host/callbacks.h"
 #include "host/screen.h"
 #include "host/text_replace.h"
@@ -17,8 +18,6 @@ namespace {
 // A long run shows its first result rows: the screen is refreshed after a batch once
 // this many seconds have passed.
 constexpr double kRefreshSeconds = 45;
-
-constexpr char16_t kErrSuffix[] = u"-Err";
 
 bool SheetExists(xl::Workbook& book, const Text& name) {
   xl::SheetCollection& sheets = book.Worksheets();
@@ -85,19 +84,11 @@ const std::vector<long>& HeldRows::Of(long r) {
   return cols_;
 }
 
-Text BoldShortcut(const host::State& s) {
-  Text t =
-      u"Shortcut to bold one cell: First select all cells to be processed. Then hold the Ctrl key and click only one "
-      u"cell within that selection which you would like to bold. If you select more than one cell to be bolded, hold "
-      u"Ctrl and click only one cell again. \"";
-  t += s.request.vbaMode.Text();
-  t += u"\" will unbold the first area and then bold the last cell selected automatically when started.";
-  return t;
-}
+Text BoldShortcut(const host::State& s) { return msg::BoldShortcut(s.request.vbaMode.Text()); }
 
 Text ErrSheetName(xl::Workbook& book, const Text& name) {
   for (long n = 0;; ++n) {
-    const Text tail = n == 0 ? Text(kErrSuffix) : Text(kErrSuffix) + vba::IntegerText(n);
+    const Text tail = n == 0 ? Text(msg::kFailedSheetSuffix) : Text(msg::kFailedSheetSuffix) + vba::IntegerText(n);
     const auto room = static_cast<std::size_t>(sheets::kMaxSheetName) - tail.size();
     Text candidate = name.substr(0, chars::FittingLength(name, room)) + tail;
     if (!SheetExists(book, candidate)) return candidate;
@@ -156,24 +147,12 @@ Text ReduceTitle(TextView headline) {
 }  // namespace
 
 Text IgnoreIndexRequiredMsg() {
-  Text t = ReduceTitle(
-      u"This action must use IgnoreIndex# Mode because the conversion would most likely be aborted if CountIndex# Mode "
-      u"were used (due to very specific rules being applied in CountIndex# Mode).");
-  t += host::kParagraph;
-  t += u"Please make the appropriate choice for that option.";
-  return t;
+  return ReduceTitle(msg::kIgnoreIndexRequired) + host::kParagraph + msg::kIgnoreIndexRequired2;
 }
 
 Text TagDuplicatesRefusedMsg(const host::State& s) {
-  Text t = ReduceTitle(u"This action must use IgnoreIndex# Mode *without* the \"");
-  t += s.Control(host::ctl::main::kTagDuplicates).Caption();
-  t += u"\" option. But the current option settings do not satisfy this requirement. Please change accordingly.";
-  t += host::kParagraph;
-  t += u"Be aware that the \"";
-  t += s.Control(host::ctl::main::kSort).Caption();
-  t += u"\" option will be considered for the cells being grouped into one cell. Please make the appropriate choice "
-       u"for that option.";
-  return t;
+  return ReduceTitle(msg::TagDuplicatesRefused(s.Control(host::ctl::main::kTagDuplicates).Caption(),
+                                               s.Control(host::ctl::main::kSort).Caption()));
 }
 
 }  // namespace quillary::actions::internal

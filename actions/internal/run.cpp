@@ -10,7 +10,7 @@ namespace quillary::actions::internal {
 
 namespace {
 
-Text ProgressCaption(const host::State& s) { return s.request.vbaMode.Text() + u" Progress: "; }
+Text ProgressCaption(const host::State& s) { return s.request.vbaMode.Text() + msg::kProgress; }
 
 long AlignmentOf(const xl::Range& cell) { return vba::CLng(vba::CDbl(cell.HorizontalAlignment())); }
 
@@ -18,7 +18,7 @@ long AlignmentOf(const xl::Range& cell) { return vba::CLng(vba::CDbl(cell.Horizo
 
 ActionRun StartRun(host::State& s) {
   xl::Window* window = s.App().ActiveWindow();
-  if (window == nullptr) Raise(err::kObjectNotSet, "Object variable or With block variable not set");
+  if (window == nullptr) Raise(err::kObjectNotSet, err::kObjectNotSetText);
   ActionRun run{.s = s, .selection = window->RangeSelection()};
   const std::optional<xl::Range> selected = s.App().Selection();
   run.SelCellCount = selected ? selected->Count() : run.selection.Count();

@@ -99,9 +99,8 @@ void CommaSpaceClear(ActionRun& run) {
   host::State& s = run.s;
   // The host leaves the variant in the big message form's answer before it sends the
   // request: 2 collapses blanks, anything else takes the blanks from around commas.
-  s.dialogs.BigMsgAnswer = vba::CInt(host::CaptionNumber(s.Control(host::ctl::bigmsg::kAnswer).Caption()));
+  const bool collapseBlanks = host::ReadBigMsgAnswer(s) == 2;
   s.RestartClock();
-  const bool collapseBlanks = s.dialogs.BigMsgAnswer == 2;
   (void)WalkCells(run, [&](const xl::Range& cell) {
     if (const std::optional<Text> text = TextCellFilter(cell)) {
       CellTextWriteBack(run, cell, CommaSpaceClearText(*text, collapseBlanks));

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "actions/internal/action_rows.h"
+#include "actions/internal/inline_actions.h"
 #include "actions/internal/run.h"
 #include "actions/tests/desk.h"
 #include "host/screen.h"
@@ -55,6 +57,35 @@ TEST(Dispatcher, EachHandedOverEntryRunsItsRoutineOnceWithTheModeAsSent) {
     EXPECT_EQ(h.calls[0].routine, row.routine);
     EXPECT_EQ(h.calls[0].mode, host::ModeText(row.mode));
     EXPECT_TRUE(d.Messages().empty());
+  }
+}
+
+// The check the build makes of the dispatcher's table, on tables that miss an entry of
+// the list, add one, swap two or give one row nothing to run.
+TEST(Dispatcher, TheTableMustHaveOneRowForEachEntryOfTheListInItsOrder) {
+  using internal::ActionRow;
+  using internal::HandOver;
+  using internal::Inline;
+  const ModeId list[] = {ModeId::kClearActiveWindow, ModeId::kCaseUpper, ModeId::kCompare2};
+  const ActionRow clear = internal::BeforeSetUp(ModeId::kClearActiveWindow, internal::ClearActiveWindow);
+  const ActionRow upper = Inline(ModeId::kCaseUpper, internal::CaseAction);
+  const ActionRow compare = HandOver(ModeId::kCompare2, &host::Routines::ActionCmprTwo, "ActionCmprTwo");
+  const struct {
+    const char* what;
+    std::vector<ActionRow> rows;
+    bool follows;
+  } cases[] = {
+      {"the list", {clear, upper, compare}, true},
+      {"an entry without its row", {clear, compare}, false},
+      {"a row for no entry", {clear, upper, compare, Inline(ModeId::kTools, internal::CaseAction)}, false},
+      {"two rows swapped", {clear, compare, upper}, false},
+      {"a row that runs nothing", {clear, ActionRow{.mode = ModeId::kCaseUpper}, compare}, false},
+      {"a routine without its name",
+       {clear, upper, HandOver(ModeId::kCompare2, &host::Routines::ActionCmprTwo, nullptr)},
+       false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(internal::RowsFollowList(c.rows, list), c.follows) << c.what;
   }
 }
 

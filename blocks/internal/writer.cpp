@@ -1,5 +1,6 @@
 #include "blocks/internal/writer.h"
 
+#include "blocks/internal/messages.h"
 #include "host/callbacks.h"
 #include "host/screen.h"
 #include "host/text_replace.h"
@@ -45,11 +46,13 @@ void RefreshOnLongRuns(State& s, const xl::Range& block) {
 
 void HiddenColumnMsg(State& s) {
   const Text mode = host::Quoted(host::ReplaceItVal(s.request.vbaMode.Text(), u"_", u" "));
-  host::InfoMsg(s, {kHiddenColumnMsg, mode + kHiddenColumnMsg2, kHiddenColumnMsg3, kHiddenColumnMsg4});
+  host::InfoMsg(s,
+                {msg::kHiddenColumnMsg, mode + msg::kHiddenColumnMsg2, msg::kHiddenColumnMsg3, msg::kHiddenColumnMsg4});
 }
 
 double AskNotEmpty(State& s) {
-  const Text prompt = host::MsgTitle(s, host::Paragraphs({kNotEmptyMsg, kNotEmptyMsg2, kNotEmptyMsg3, kNotEmptyMsg4}));
+  const Text prompt = host::MsgTitle(s, host::Paragraphs({msg::kDestinationFilled, msg::kDestinationFilled2,
+                                                          msg::kDestinationFilled3, msg::kDestinationFilled4}));
   return host::MsgBoxDLL(s, prompt, host::msgbox::kOkCancel);
 }
 
@@ -86,7 +89,7 @@ class Writer {
 
   Written Run() {
     if (block_.Column() + cols_ > sheet_.ColumnsCount()) {
-      host::InfoMsg(s_, {u"Cannot Paste beyond " + vba::IntegerText(sheet_.ColumnsCount()) + u" columns."});
+      host::InfoMsg(s_, {msg::NoColumnsBeyond(sheet_.ColumnsCount())});
       return Stop();
     }
     RefreshOnLongRuns(s_, block_);
@@ -100,13 +103,13 @@ class Writer {
       return Stop();
     }
     if (sheet_.ProtectContents() && dest.Locked() != Variant(false)) {
-      host::InfoMsg(s_, {kProtectedMsg, kTerminatedMsg});
+      host::InfoMsg(s_, {msg::kDestinationProtected, msg::kActionTerminated});
       return Stop();
     }
     if (cell.MergeArea().Count() > 1) {
       host::ScreenOn(s_);
       cell.Activate();
-      host::InfoMsg(s_, {kMergedMsg, kTerminatedMsg});
+      host::InfoMsg(s_, {msg::kMergedMsg, msg::kActionTerminated});
       return Stop();
     }
     const long alignment = vba::CLng(vba::CDbl(cell.HorizontalAlignment()));
@@ -129,7 +132,7 @@ class Writer {
       // destination.
       host::ScreenOn(s_);
       block_.Activate();
-      host::InfoMsg(s_, {kMergedEraseMsg, kMergedEraseMsg2});
+      host::InfoMsg(s_, {msg::kMergedEraseMsg, msg::kMergedEraseMsg2});
       return Stop();
     }
     Write(cell, dest, alignment);
@@ -212,8 +215,6 @@ Written PasteDownWard(State& s, xl::Range& block, const Text& resultText, Result
   });
 }
 
-void RowLimitMsg(State& s, long sheetRows) {
-  host::InfoMsg(s, {u"Halted. Reached the " + vba::IntegerText(sheetRows - 2) + u" Row limit."});
-}
+void RowLimitMsg(State& s, long sheetRows) { host::InfoMsg(s, {msg::RowLimitHalt(sheetRows - 2)}); }
 
 }  // namespace quillary::blocks

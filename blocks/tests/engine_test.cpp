@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "blocks/internal/messages.h"
 #include "blocks/internal/run.h"
 #include "blocks/internal/writer.h"
 #include "blocks/tests/desk.h"
@@ -132,7 +133,8 @@ TEST(BlockEngine, APasteModeTakesOneAreaOnly) {
   d.Run(ModeId::kPasteRight, u"A1,A2");
   EXPECT_EQ(
       d.Prompts(),
-      std::vector<Text>{Text(u"( Paste > ): ").append(host::Paragraphs({kOneAreaMsg, kOneAreaMsg2, kOneAreaMsg3}))});
+      std::vector<Text>{
+          Text(u"( Paste > ): ").append(host::Paragraphs({msg::kOneAreaMsg, msg::kOneAreaMsg2, msg::kOneAreaMsg3}))});
   EXPECT_TRUE(d.Value(u"B1").IsEmpty());
   EXPECT_TRUE(d.Value(u"B2").IsEmpty());
 }
@@ -182,7 +184,7 @@ TEST(BlockEngine, SubtractDisplayRemovesTheWindowsItemsFromEveryBlockAndGivesThe
   EXPECT_EQ(d.Caption(ctl::main::kCountLabel), u"Count= N/A (PasteSubtract)");
   EXPECT_EQ(d.b.addin.CommandBarCount(), std::nullopt);
   ASSERT_EQ(d.Prompts().size(), 1u);
-  EXPECT_TRUE(d.Prompts()[0].starts_with(host::MsgTitle(d.b.state, kNotEmptyMsg)));
+  EXPECT_TRUE(d.Prompts()[0].starts_with(host::MsgTitle(d.b.state, msg::kDestinationFilled)));
 }
 
 // A fault (R5-R2: the first number is not below the second) in CountIndex#.
@@ -389,8 +391,8 @@ TEST(BlockEngine, AResultCutShortByTheCellLimitIsReportedAsSuch) {
                          u"$B$1: its result of "))
       << ToUtf8(report);
   EXPECT_EQ(report.find(u"completed successfully"), Text::npos);
-  EXPECT_TRUE(report.ends_with(Text(u"\r") + kAdviceIgnoreIndex));
-  EXPECT_EQ(d.Caption(ctl::main::kMessageLabel), kHintIgnoreIndex);
+  EXPECT_TRUE(report.ends_with(Text(u"\r") + msg::kAdviceIgnoreIndex));
+  EXPECT_EQ(d.Caption(ctl::main::kMessageLabel), msg::kHintIgnoreIndex);
   EXPECT_TRUE(d.Caption(ctl::main::kCharactersLabel).ends_with(u" Chars. Can't single cell paste."));
 }
 
@@ -403,9 +405,9 @@ TEST(BlockEngine, AStagedResultTooLongForOneCellGetsTheOverflowMessage) {
     const char16_t* advice;
     const char16_t* hint;
   } cases[] = {
-      {"IgnoreIndex#", true, true, kAdviceIgnoreIndex, kHintIgnoreIndex},
-      {"CountIndex# with ExpandRanges at hand", false, true, kAdviceExpandRanges, kHintExpandRanges},
-      {"CountIndex# without", false, false, kAdviceCountIndex, kHintCountIndex},
+      {"IgnoreIndex#", true, true, msg::kAdviceIgnoreIndex, msg::kHintIgnoreIndex},
+      {"CountIndex# with ExpandRanges at hand", false, true, msg::kAdviceExpandRanges, msg::kHintExpandRanges},
+      {"CountIndex# without", false, false, msg::kAdviceCountIndex, msg::kHintCountIndex},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

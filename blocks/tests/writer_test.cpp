@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "blocks/internal/messages.h"
 #include "blocks/tests/desk.h"
 #include "host/callbacks.h"
 #include "platform/runtime/vba.h"
@@ -80,8 +81,8 @@ TEST(Writer, DestinationsItMustNotWriteStopTheRun) {
   } cases[] = {
       {"beyond the last column", [](Desk&) {}, u"XFD1", true, u"( Paste V ): Cannot Paste beyond 16384 columns."},
       {"a hidden column on the first pass", [](Desk& desk) { desk.At(u"B:B").SetHidden(true); }, u"A1", true,
-       u"( Paste V ): " + host::Paragraphs({kHiddenColumnMsg, Text(u"\"Paste V\"") + kHiddenColumnMsg2,
-                                            kHiddenColumnMsg3, kHiddenColumnMsg4})},
+       u"( Paste V ): " + host::Paragraphs({msg::kHiddenColumnMsg, Text(u"\"Paste V\"") + msg::kHiddenColumnMsg2,
+                                            msg::kHiddenColumnMsg3, msg::kHiddenColumnMsg4})},
       {"a hidden column after the first pass", [](Desk& desk) { desk.At(u"B:B").SetHidden(true); }, u"A1", false, u""},
       {"a hidden row", [](Desk& desk) { desk.At(u"1:1").SetHidden(true); }, u"A1", true, u""},
       {"one locked cell on a protected sheet",
@@ -89,7 +90,7 @@ TEST(Writer, DestinationsItMustNotWriteStopTheRun) {
          desk.At(u"B1").SetLocked(false);
          desk.Sheet().Protect();
        },
-       u"A1:A2", true, u"( Paste V ): " + host::Paragraphs({kProtectedMsg, kTerminatedMsg})},
+       u"A1:A2", true, u"( Paste V ): " + host::Paragraphs({msg::kDestinationProtected, msg::kActionTerminated})},
       {"unlocked cells on a protected sheet",
        [](Desk& desk) {
          desk.At(u"B1:B2").SetLocked(false);
@@ -97,7 +98,7 @@ TEST(Writer, DestinationsItMustNotWriteStopTheRun) {
        },
        u"A1:A2", true, u""},
       {"a merged first cell", [](Desk& desk) { desk.At(u"B1:C1").Merge(); }, u"A1", true,
-       u"( Paste V ): " + host::Paragraphs({kMergedMsg, kTerminatedMsg})},
+       u"( Paste V ): " + host::Paragraphs({msg::kMergedMsg, msg::kActionTerminated})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,7 +137,8 @@ TEST_F(WriterTest, ANonEmptyDestinationIsErasedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(d.At(u"B1:B3").HorizontalAlignment(), Variant(xl::xlCenter));
   EXPECT_EQ(d.At(u"B1:B3").VerticalAlignment(), Variant(xl::xlTop));
   EXPECT_EQ(d.Prompts().at(0),
-            u"( Paste V ): " + host::Paragraphs({kNotEmptyMsg, kNotEmptyMsg2, kNotEmptyMsg3, kNotEmptyMsg4}));
+            u"( Paste V ): " + host::Paragraphs({msg::kDestinationFilled, msg::kDestinationFilled2,
+                                                 msg::kDestinationFilled3, msg::kDestinationFilled4}));
   EXPECT_EQ(d.b.addin.Messages()[0].style, host::msgbox::kOkCancel);
 }
 
@@ -159,7 +161,7 @@ TEST_F(WriterTest, AMergedAreaReachingIntoTheDestinationCannotBeErased) {
   const Written w = Write(u"A1:A2", u"R1");
   EXPECT_EQ(w.next, Proceed::kStop);
   EXPECT_EQ(d.Value(u"B2"), Variant(u"old"));
-  EXPECT_EQ(d.Prompts().at(1), u"( Paste V ): " + host::Paragraphs({kMergedEraseMsg, kMergedEraseMsg2}));
+  EXPECT_EQ(d.Prompts().at(1), u"( Paste V ): " + host::Paragraphs({msg::kMergedEraseMsg, msg::kMergedEraseMsg2}));
 }
 
 TEST_F(WriterTest, AnUnattendedRunOverwritesTheDestinationCellWithoutAsking) {

@@ -8,6 +8,7 @@
 
 #include "cli/program.h"
 #include "cli/tests/run_program.h"
+#include "host/modes.h"
 #include "workbook/tests/temp_dir.h"
 #include "workbook/workbook_io.h"
 
@@ -108,6 +109,18 @@ TEST_F(ActionCommand, WholeColumnsAreCutToWhatTheyHold) {
   ASSERT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(run.out, "R1\nR2, R3\n");
   EXPECT_EQ(ReadText(dir / "copy" / "Parts.csv"), "R1,R1\r\n\"R2, R3\",R2-3\r\n");
+}
+
+// Every entry of the Action list is offered by --help and taken as ACTION; a text of the
+// list's vocabulary without an action is refused (below).
+TEST_F(ActionCommand, TakesEveryEntryOfTheActionList) {
+  const std::string help = ActionHelp();
+  for (const host::ModeId id : host::kActionList) {
+    const std::string entry = ToUtf8(host::ModeText(id));
+    EXPECT_NE(help.find("        \"" + entry + "\"\n"), std::string::npos) << entry;
+    const Outcome run = Action({"Names!A1", entry, "--save-to", (dir / "copy").string()});
+    EXPECT_NE(run.status, kExitUsage) << entry << ": " << run.err;
+  }
 }
 
 TEST_F(ActionCommand, RefusesTextsThatAreNoEntryAndBadArguments) {

@@ -71,7 +71,7 @@ void ServerConnection::ReleaseConnect() {
 }
 
 _ExcelConnect& ServerConnection::Held() const {
-  if (connect_ == nullptr) throw Error(err::kObjectNotSet, "client", "Object variable or With block variable not set");
+  if (connect_ == nullptr) throw Error(err::kObjectNotSet, "client", err::kObjectNotSetText);
   return *connect_;
 }
 

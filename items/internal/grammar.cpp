@@ -6,6 +6,7 @@
 #include "items/internal/index_split.h"
 #include "items/internal/messages.h"
 #include "items/list_sheet.h"
+#include "platform/runtime/assertion.h"
 
 namespace quillary::items {
 
@@ -143,6 +144,7 @@ void SheetItemRow::PutText(long col, TextView text) { WriteText(row_.Offset(0, c
 void SheetItemRow::PutDigits(long col, TextView digits) { row_.Offset(0, col).SetValue(Text(digits)); }
 
 ItemShape ShapeItem(ItemRowCells& row, TextView item) {
+  QUILLARY_ASSERT(!item.empty() && item.front() != u' ' && item.back() != u' ' && item.find(u',') == TextView::npos);
   const bool tabForm = Holds(item, u'\t');
   const std::int64_t hyphens = CountHyphens(item);
   ItemShape shape = hyphens >= 2   ? Faulty(fault::kManyHyphens, msg::kManyHyphens)

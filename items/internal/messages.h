@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "items/messages.h"
 #include "platform/runtime/value.h"
 
 namespace quillary::items::msg {
@@ -46,15 +47,10 @@ Text ExpandedLimitText(TextView capacity);
 
 // The characters line's note that the gathering passed hidden cells.
 inline constexpr char16_t kHiddenCells[] = u" Hidden cells.";
-// The characters line's tail after the Active Window's length.
-inline constexpr char16_t kCharacters[] = u" Characters.";
 
-// The Duplicates_Summary's title, and the 36-character header that opens it: the title
-// padded with blanks.
-inline constexpr char16_t kSummaryTitle[] = u"Duplicates_Summary";
+// The 36-character header that opens the Duplicates_Summary: its title padded with
+// blanks.
 inline constexpr char16_t kSummaryHeader[] = u"Duplicates_Summary                  ";
-// Written over the header's blanks when the summary is shown for pasting.
-inline constexpr char16_t kReadyToPaste[] = u"  (ready to paste)";
 // Written over the header's blanks when the summary is too long for a comment box.
 inline constexpr char16_t kCantDisplayAll[] = u"\nCAN'T DISPLAY ALL";
 // The message on a summary too long for a comment box: `duplicates` rows found, a

@@ -360,7 +360,7 @@ HRESULT FindId(IDispatch* object, std::u16string_view member, DISPID& id) {
 }  // namespace
 
 DISPID Dispatch::IdOf(std::u16string_view member, bool& kept) const {
-  if (object_ == nullptr) Raise(err::kObjectNotSet, "Object variable or With block variable not set");
+  if (object_ == nullptr) Raise(err::kObjectNotSet, err::kObjectNotSetText);
   if (const std::optional<DISPID> known = ids_->Find(member)) {
     kept = true;
     return *known;

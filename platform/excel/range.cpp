@@ -371,7 +371,7 @@ Hyperlink Range::Hyperlinks(long index) const {
 
 CommentData Comment::Data() const {
   auto c = cell_.Parent().CellComment(cell_.Row(), cell_.Column());
-  if (!c) Raise(err::kObjectNotSet, "Object variable or With block variable not set");
+  if (!c) Raise(err::kObjectNotSet, err::kObjectNotSetText);
   return *c;
 }
 

@@ -30,6 +30,8 @@ inline constexpr long kObjectNotSet = 91;   // Object variable not set
 inline constexpr long kInvalidNull = 94;    // Invalid use of Null
 inline constexpr long kNoSuchMember = 438;  // Object doesn't support this property or method
 inline constexpr long kApplication = 1004;  // Application-defined or object-defined error
+// The run time's description of error 91.
+inline constexpr char kObjectNotSetText[] = "Object variable or With block variable not set";
 }  // namespace err
 
 class Error : public std::exception {

@@ -10,7 +10,7 @@
 namespace quillary::query {
 
 namespace {
-[[noreturn]] void NotSet() { Raise(err::kObjectNotSet, "Object variable or With block variable not set"); }
+[[noreturn]] void NotSet() { Raise(err::kObjectNotSet, err::kObjectNotSetText); }
 }  // namespace
 
 Text CellString(const Variant& value) {

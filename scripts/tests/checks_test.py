@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Tests of the layering check (check_layers.py) and the format check (check_format.sh):
-each case plants one include, or one file, in a small tree made for it and runs the
-check there."""
+"""Tests of the layering check (check_layers.py), the format check (check_format.sh) and
+the messages check (check_messages.py): each case plants one include, or one file, in a
+small tree made for it and runs the check there."""
 
 import json
 import os
@@ -14,6 +14,7 @@ import unittest
 SCRIPTS = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 sys.path.insert(0, SCRIPTS)
 import check_layers  # noqa: E402
+import check_messages  # noqa: E402
 
 # The headers the planted includes reach, as empty files.
 HEADERS = (
@@ -165,6 +166,60 @@ class LayeringTest(unittest.TestCase):
                     self.assertIsNone(problem)
                 else:
                     self.assertIn(complaint, problem)
+
+
+# (the planted file, its text, the line complained of or None where nothing is)
+PLANTED_TEXTS = (
+    ("actions/run.cpp", 'Tell(s, u"OK to continue?");', 1),
+    ("blocks/internal/writer.h", 'inline constexpr char16_t kMsg[] = u"Destination is not empty.";', 1),
+    ("drivers/get_try.cpp", 'Raise(91, "Object variable not set");', 1),
+    # Literals written one after another are one text, complained of at its first line.
+    ("actions/run.cpp", 'Tell(s,\n     u"OK to "\n     u"go on");', 2),
+    # An escape parts words as a blank does; a raw literal counts as any other.
+    ("actions/run.cpp", 'Tell(s, u"Choose\\rNO");', 1),
+    ("actions/run.cpp", 'Tell(s, uR"(two words)");', 1),
+    # The messages files, tests, other modules, comments and includes are not looked at.
+    ("actions/internal/messages.h", 'inline constexpr char16_t kOk[] = u"OK to continue?";', None),
+    ("actions/internal/messages.cpp", 'Text Ok() { return u"OK to continue?"; }', None),
+    ("blocks/messages.h", 'inline constexpr char16_t kOk[] = u"OK to continue?";', None),
+    ("actions/tests/run_test.cpp", 'EXPECT_EQ(text, u"OK to continue?");', None),
+    ("compare/run.cpp", 'Tell(s, u"OK to continue?");', None),
+    ("actions/run.cpp", '// Tell(s, u"OK to continue?");\n/* "OK to continue?" */', None),
+    ("actions/run.cpp", '#include "a file name.h"', None),
+    # What the code uses to do its work reads as no words.
+    ("actions/run.cpp", 'Replace(text, u", ", u",");', None),
+    ("actions/run.cpp", 'caption = u"Count";', None),
+    ("actions/run.cpp", 'RunAddinMacro(s, u"!PutCbarCnt");', None),
+    ("actions/run.cpp", 'ErrorTrail("RowsReduce", run);', None),
+    ("actions/run.cpp", 'SetStatusBar(mode + u" Progress: ");', None),
+    ("actions/run.cpp", "const char16_t quote = u'\"'; Tell(s, u\"a\");", None),
+    # The mark, on the literal's first line or the line above it, and no further.
+    ("actions/run.cpp", 'Find(text, u" and then ");  // not a message: a word of the data', None),
+    ("actions/run.cpp", '// not a message: a word of the data\nFind(text, u" and then ");', None),
+    ("actions/run.cpp", '// not a message: a word of the data\n\nFind(text, u" and then ");', 3),
+)
+
+
+class MessagesTest(unittest.TestCase):
+    def test_planted_texts(self):
+        for path, text, line in PLANTED_TEXTS:
+            with self.subTest(path=path, text=text), Tree({path: text}) as tree:
+                complaints = check_messages.check(tree.root)
+                if line is None:
+                    self.assertEqual(complaints, [])
+                else:
+                    self.assertEqual(len(complaints), 1, complaints)
+                    self.assertTrue(complaints[0].startswith(f"{path}:{line}: "), complaints)
+
+    def test_the_check_fails_on_a_text_and_passes_without(self):
+        for text, status in (('Tell(s, u"OK to continue?");', 1), ('Tell(s, msg::kOk);', 0)):
+            with self.subTest(text=text), Tree({"drivers/paste.cpp": text}) as tree:
+                run = subprocess.run(
+                    [sys.executable, os.path.join(SCRIPTS, "check_messages.py"), "--root", tree.root],
+                    capture_output=True,
+                    text=True,
+                )
+                self.assertEqual(run.returncode, status, run.stdout + run.stderr)
 
 
 @unittest.skipUnless(shutil.which("clang-format") and shutil.which("git"), "needs clang-format and git")

@@ -67,7 +67,7 @@ class WrapperSet {
  public:
   template <class Make>
   Wrapper& For(const Dispatch& object, Make&& make) {
-    if (object.IsNothing()) Raise(err::kObjectNotSet, "Object variable or With block variable not set");
+    if (object.IsNothing()) Raise(err::kObjectNotSet, err::kObjectNotSetText);
     const void* id = object.Identity();
     auto found = items_.find(id);
     if (found == items_.end()) found = items_.emplace(id, make(object)).first;

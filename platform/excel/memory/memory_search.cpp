@@ -17,6 +17,7 @@
 
 #include "platform/excel/memory/internal/big_block.h"
 #include "platform/excel/memory/internal/objects.h"
+#include "platform/runtime/assertion.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/parallel.h"
 #include "platform/runtime/phases.h"
@@ -611,6 +612,7 @@ class DistinctTexts {
       const std::uint32_t k = slots_[i] - 1;
       if (hashes_[k] == hash && same(rows_[k], row)) return k;
     }
+    QUILLARY_ASSERT(count_ < rows_.size());
     const auto k = static_cast<std::uint32_t>(count_++);
     rows_[k] = row;
     hashes_[k] = hash;
@@ -781,6 +783,14 @@ struct Record {
   std::uint8_t cls[K];
 };
 
+// Whether `records` are in order by bits [from, to) of key(record).
+template <class T, class Key>
+bool InBitOrder(const Array<T>& records, int from, int to, Key key) {
+  const std::uint64_t mask = to - from >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to - from)) - 1;
+  const auto bits = [&](const T& rec) { return (static_cast<std::uint64_t>(key(rec)) >> from) & mask; };
+  return std::is_sorted(records.begin(), records.end(), [&](const T& a, const T& b) { return bits(a) < bits(b); });
+}
+
 // Sorts `records` by bits [from, to) of key(record) with a radix sort, a digit of 11
 // bits a pass from the lowest: each pass keeps the order of the one before among equal
 // digits, so that records of equal keys stay in their order. A digit that every record
@@ -790,6 +800,7 @@ template <class T, class Key>
 void RadixSort(Array<T>& records, int from, int to, Key key, std::size_t parts) {
   constexpr int kDigitBits = 11;
   constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  QUILLARY_ASSERT(0 <= from && to <= 64 && parts > 0);
   const std::size_t n = records.size();
   if (n < 2 || from >= to) return;
   Array<T> moved(n);
@@ -814,6 +825,7 @@ void RadixSort(Array<T>& records, int from, int to, Key key, std::size_t parts) 
     });
     records.swap(moved);
   }
+  QUILLARY_ASSERT(InBitOrder(records, from, to, key));
 }
 
 // The order of the rows by all their keys packed into one number a row, when they fit:

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/excel/excel.h"
+#include "platform/runtime/assertion.h"
 #include "platform/runtime/parallel.h"
 #include "platform/runtime/value.h"
 
@@ -25,6 +27,7 @@ namespace quillary::xl::memory::internal {
 // Block (16 bits), byte position in the block (32 bits), one byte a character (1 bit)
 // and length (15 bits: a cell holds at most 32,767 characters).
 using TextRef = std::uint64_t;
+static_assert(kCellTextLimit <= 0x7FFF, "a TextRef's length has 15 bits");
 
 class TextArena {
  public:
@@ -37,6 +40,7 @@ class TextArena {
   // The text is no longer held by a cell.
   void Drop(TextRef ref) {
     const std::size_t n = Bytes(ref);
+    QUILLARY_ASSERT(n <= live_);
     live_ -= n;
     dead_ += n;
   }
@@ -97,6 +101,7 @@ class TextArena {
   };
   static constexpr TextRef kNarrow = TextRef{1} << 15;
   static TextRef MakeRef(std::size_t block, std::size_t at, std::size_t length, bool narrow) {
+    QUILLARY_ASSERT(block <= 0xFFFF && at <= 0xFFFFFFFFU && length <= 0x7FFF);
     return (TextRef{block} << 48) | (TextRef{at} << 16) | (narrow ? kNarrow : 0) | TextRef{length};
   }
   // Whether the text `ref` at `data` is the one at `lastData` (`lastRef`): then it takes
