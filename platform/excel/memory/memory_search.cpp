@@ -993,27 +993,44 @@ struct SortKey {
   bool descending;
 };
 
+// How row b's key compares with that of row a, the row above it, in the sort's order:
+// the shared value order, blanks last in either direction. Texts and numbers are
+// compared where the cells hold them.
+int CompareRows(const SortKey& key, long a, long b, bool matchCase) {
+  const Column* col = key.col;
+  if (col == nullptr) return 0;
+  const Cell* x = col->CellAt(a);
+  const Cell* y = col->CellAt(b);
+  const CellKind kx = x ? x->Kind() : CellKind::Empty;
+  const CellKind ky = y ? y->Kind() : CellKind::Empty;
+  int c = 0;
+  if (kx == CellKind::Text && ky == CellKind::Text) {
+    // Equal texts next to each other share their bytes.
+    if (x->u.text == y->u.text) return 0;
+    c = col->WithText(*x, [&](TextView tx) {
+      return col->WithText(*y, [&](TextView ty) { return text_order::CompareText(tx, ty, matchCase); });
+    });
+  } else if (kx == CellKind::Number && ky == CellKind::Number) {
+    c = static_cast<int>(x->u.number > y->u.number) - static_cast<int>(x->u.number < y->u.number);
+  } else {
+    const Variant va = col->Value(a);
+    const Variant vb = col->Value(b);
+    if (va.IsEmpty() || vb.IsEmpty()) return static_cast<int>(va.IsEmpty()) - static_cast<int>(vb.IsEmpty());
+    c = text_order::CompareValues(va, vb, matchCase);
+  }
+  return key.descending ? -c : c;
+}
+
 // True when the n rows from row1 stand in the order the sort would give them: each
-// row's keys against the row above's, in the shared value order with blanks last in
-// either direction (equal rows keep their order).
+// row's keys against the row above's (equal rows keep their order).
 bool InOrder(const std::vector<SortKey>& keys, long row1, std::size_t n, bool matchCase) {
-  const auto compare = [&](const Variant& a, const Variant& b, bool descending) {
-    if (a.IsEmpty() || b.IsEmpty()) return static_cast<int>(a.IsEmpty()) - static_cast<int>(b.IsEmpty());
-    const int c = text_order::CompareValues(a, b, matchCase);
-    return descending ? -c : c;
-  };
-  std::vector<Variant> above(keys.size()), here(keys.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 1; i < n; ++i) {
     const long row = row1 + static_cast<long>(i);
-    for (std::size_t k = 0; k < keys.size(); ++k) here[k] = keys[k].col ? keys[k].col->Value(row) : Variant();
-    if (i > 0) {
-      for (std::size_t k = 0; k < keys.size(); ++k) {
-        const int c = compare(above[k], here[k], keys[k].descending);
-        if (c > 0) return false;
-        if (c < 0) break;
-      }
+    for (const SortKey& key : keys) {
+      const int c = CompareRows(key, row - 1, row, matchCase);
+      if (c > 0) return false;
+      if (c < 0) break;
     }
-    above.swap(here);
   }
   return true;
 }
