@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -652,10 +654,19 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
   };
   std::vector<Part> part(parts);
   std::vector<std::size_t> shareRows(parts * parts, 0);  // [part * parts + share]: the part's rows of the share
-  const auto hash = [](TextView t) { return std::hash<TextView>{}(t); };
+  // A text is hashed by its characters as the column keeps them (one byte or two
+  // each), a formula's text by its two-byte characters: equal texts that hash apart
+  // are numbered apart and still share their rank.
+  const auto hash = []<class Char>(std::basic_string_view<Char> t) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(t.data()), t.size() * sizeof(Char)));
+  };
   InRanges(n, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
     Part& seen = part[p];
     std::size_t* const shares = shareRows.data() + p * parts;
+    // The text of the row before, when it was one: a text repeated in the next row
+    // shares its bytes.
+    std::optional<std::pair<internal::TextRef, std::uint64_t>> lastText;
     for (std::size_t i = begin; i < end; ++i) {
       const long row = row1 + static_cast<long>(i);
       const Cell* c = col ? col->CellAt(row) : nullptr;
@@ -672,10 +683,13 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
           value = c->u.boolean ? 1 : 0;
           break;
         case CellKind::Error: cls = kErrorClass; break;
-        case CellKind::Text:
+        case CellKind::Text: {
           cls = kTextClass;
-          value = col->WithText(*c, hash);
+          const internal::TextRef ref = c->u.text;
+          if (!lastText || lastText->first != ref) lastText.emplace(ref, col->WithStoredText(*c, hash));
+          value = lastText->second;
           break;
+        }
         case CellKind::Formula: {
           const Variant v = col->Value(row);
           if (v.IsNumber()) {
@@ -686,7 +700,7 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
             value = v.AsBool() ? 1 : 0;
           } else if (v.IsText()) {
             cls = kTextClass;
-            value = hash(v.AsText());
+            value = hash(TextView(v.AsText()));
           } else {
             cls = kErrorClass;
           }
@@ -717,8 +731,20 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
   }
   if (textRows > 0) {
     const auto same = [&](std::uint32_t a, std::uint32_t b) {
-      return WithRowText(*col, row1 + static_cast<long>(a), [&](TextView x) {
-        return WithRowText(*col, row1 + static_cast<long>(b), [&](TextView y) { return x == y; });
+      const Cell* x = col->CellAt(row1 + static_cast<long>(a));
+      const Cell* y = col->CellAt(row1 + static_cast<long>(b));
+      if (x && y && x->Kind() == CellKind::Text && y->Kind() == CellKind::Text) {
+        // Equal texts are kept alike: compared as they lie.
+        if (x->u.text == y->u.text) return true;
+        const auto stored = [](auto chars) {
+          return std::tuple{sizeof(chars[0]), chars.size(), static_cast<const void*>(chars.data())};
+        };
+        const auto [xWidth, xLength, xData] = col->WithStoredText(*x, stored);
+        const auto [yWidth, yLength, yData] = col->WithStoredText(*y, stored);
+        return xWidth == yWidth && xLength == yLength && std::memcmp(xData, yData, xLength * xWidth) == 0;
+      }
+      return WithRowText(*col, row1 + static_cast<long>(a), [&](TextView tx) {
+        return WithRowText(*col, row1 + static_cast<long>(b), [&](TextView ty) { return tx == ty; });
       });
     };
     InParallel(parts, [&](std::size_t s) {

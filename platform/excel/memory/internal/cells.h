@@ -284,6 +284,12 @@ class Column {
   decltype(auto) WithText(const Cell& c, Use&& use) const {
     return texts_.WithView(c.u.text, std::forward<Use>(use));
   }
+  // Calls `use` with the text of a Text or Formula cell as the arena keeps it
+  // (TextArena::WithStored): equal texts are kept alike.
+  template <class Use>
+  decltype(auto) WithStoredText(const Cell& c, Use&& use) const {
+    return texts_.WithStored(c.u.text, std::forward<Use>(use));
+  }
 
   // Column properties.
   double width = kDefaultColumnWidth;
