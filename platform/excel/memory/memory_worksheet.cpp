@@ -31,6 +31,8 @@ Area Bounding(const Area& a, const Area& b) {
 // either kind of stored characters).
 template <class Chars>
 std::pair<std::size_t, std::size_t> LineMeasure(Chars s) {
+  // Most texts are one line.
+  if (std::find(s.begin(), s.end(), '\n') == s.end()) return {1, s.size()};
   std::size_t lines = 1, longest = 0, cur = 0;
   for (const auto c : s) {
     if (c == '\n') {
@@ -559,14 +561,14 @@ void MemoryWorksheet::Reformat(const Area& area, Change&& change) {
     Column& col = EnsureCol(c);
     if (allRows) {
       col.SetDefaultFormat(change(col.DefaultFormat()));
-      for (long r = 1; r <= col.StoredRows(); ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      col.ChangeFormats(1, col.StoredRows(), change);
     } else {
       // Rows past the stored ones hold the column's format: they are stored only when
       // it changes.
       const long stored = std::min(area.row2, col.StoredRows());
-      for (long r = area.row1; r <= stored; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      col.ChangeFormats(area.row1, stored, change);
       if (stored < area.row2 && change(col.DefaultFormat()) != col.DefaultFormat()) {
-        for (long r = std::max(area.row1, stored + 1); r <= area.row2; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+        col.ChangeFormats(std::max(area.row1, stored + 1), area.row2, change);
       }
     }
   }
