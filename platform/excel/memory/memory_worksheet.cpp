@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "platform/excel/memory/internal/objects.h"
 #include "platform/runtime/error.h"
@@ -43,6 +45,17 @@ std::pair<std::size_t, std::size_t> LineMeasure(Chars s) {
     }
   }
   return {lines, longest};
+}
+
+// The length of a whole number of at most 15 digits as CStr writes it (its digits and
+// sign); nothing for any other number.
+std::optional<std::size_t> WholeNumberLength(double number) {
+  if (!(std::fabs(number) < 1e15) || number != std::trunc(number)) return std::nullopt;
+  if (number == 0) return 1;
+  auto n = static_cast<std::int64_t>(std::fabs(number));
+  std::size_t length = number < 0 ? 1 : 0;
+  for (; n > 0; n /= 10) ++length;
+  return length;
 }
 
 // A run of rows, first to last.
@@ -846,7 +859,22 @@ void MemoryWorksheet::AutoFitColumns(const Area& area) {
     parallel::InParallel(parts.size(), [&](std::size_t p) {
       Text scratch;
       std::size_t most = 0;
+      // Whether the format met last shows numbers as CStr writes them: a whole number's
+      // width is then its digits.
+      std::optional<std::pair<std::uint32_t, bool>> asWritten;
       ForEachRow(parts[p], [&](long r) {
+        const internal::Cell* cell = col->CellAt(r);
+        if (cell != nullptr && cell->Kind() == internal::CellKind::Number) {
+          const std::uint32_t format = cell->Format();
+          if (!asWritten || asWritten->first != format) {
+            asWritten.emplace(format, ShowsNumbersAsWritten(book_.Formats().Get(format)));
+          }
+          if (const std::optional<std::size_t> digits = WholeNumberLength(cell->u.number);
+              digits && asWritten->second) {
+            most = std::max(most, *digits);
+            return;
+          }
+        }
         most = std::max(most, col->WithSearchChars(r, xlValues, scratch, [](auto s) { return LineMeasure(s).second; }));
       });
       longest[p] = most;
