@@ -244,8 +244,8 @@ class Tagger {
       return tagTexts[k];
     };
     std::unordered_set<long> cellByCell;
-    // The tag column's values of one run, kept from run to run: each "'" + tag is made in
-    // the buffer of the value that stood in its place.
+    // The tag column's values of one run, kept from run to run: each tag is made in the
+    // buffer of the value that stood in its place, and stored as a text.
     std::vector<Variant> runValues;
     const auto flush = [&] {
       const long colourEnd = cleared ? lastCol + 1 : lastCol;
@@ -264,9 +264,11 @@ class Tagger {
       ForEachRun(tagRows, [&](long first, long last) {
         const auto count = static_cast<std::size_t>(last - first + 1);
         if (runValues.size() < count) runValues.resize(count);
-        for (std::size_t k = 0; k < count; ++k) items::PutTextEntry(runValues[k], tagAt(first + static_cast<long>(k)));
+        for (std::size_t k = 0; k < count; ++k) {
+          runValues[k].ResetText().assign(tagAt(first + static_cast<long>(k)));
+        }
         sheet.Range(sheet.Cells(first, lastCol + 1), sheet.Cells(last, lastCol + 1))
-            .SetValues(std::span<const Variant>(runValues.data(), count));
+            .StoreValues(std::span<const Variant>(runValues.data(), count));
       });
       for (const long row : tagRows) tagOfRow[static_cast<std::size_t>(row - topRow)] = kWritten;
       colourRows.clear();
@@ -508,7 +510,7 @@ class Tagger {
       std::vector<Variant> keys;
       keys.reserve(sources.size());
       for (const xl::CellPos& p : sources) keys.emplace_back(static_cast<double>(p.row) * kRowFactor + p.col);
-      work.Range(anchor.Offset(1, items::kSideOrderNum), anchor.Offset(n, items::kSideOrderNum)).SetValues(keys);
+      work.Range(anchor.Offset(1, items::kSideOrderNum), anchor.Offset(n, items::kSideOrderNum)).StoreValues(keys);
       const xl::Range key1 = anchor.Offset(1, items::kSideOrderNum);
       const xl::Range key2 = anchor.Offset(1, items::kItemText);
       const xl::Range key3 = anchor.Offset(1, items::kIndexNum1);

@@ -275,13 +275,15 @@ class SortCount {
 
   // A row that follows another of the same group: test the pair for overlap, mark a
   // single previous row as a range n-n, and join a consecutive run into the last
-  // SideItem or write the row (expanded when ExpandRanges is on).
+  // SideItem or write the row (expanded when ExpandRanges is on). The texts of the two
+  // rows are read where the window holds them (both stay in it throughout).
   Outcome FurtherRow(CountHandOver& h, long r, const Text& p) {
     const long prev = r - 1;
-    const Text n1 = At(r, kIndexNum1);
+    const Text& n1 = Read(r, kIndexNum1);
     const TextView q = vba::TrimmedView(Read(r, kPrefix2));
-    Text n2 = At(r, kIndexNum2);
-    const bool hasN2 = !n2.empty();
+    const Text& written2 = Read(r, kIndexNum2);
+    const bool hasN2 = !written2.empty();
+    const TextView n2 = hasN2 ? TextView(written2) : TextView(n1);
     const bool range = Filled(r, kIndexNum2);
     // The row's Item as the list shows it, made only where it is written or reported:
     // most rows of a run are joined to the SideItem before them instead.
@@ -292,7 +294,6 @@ class SortCount {
       if (hasN2) t.append(u"-").append(q).append(n2);
       return t;
     };
-    if (!hasN2) n2 = n1;
 
     auto fault = [&](FaultKind kind, Text item) {
       h.faultKind = kind;
@@ -303,13 +304,17 @@ class SortCount {
     };
 
     if (Filled(prev, kIndexNum1) && n1.empty()) return fault(FaultKind::kPrefixWithAndWithout, shownItem());
-    const Text prev3 = At(prev, kIndexNum1);
+    const Text& prev3 = Read(prev, kIndexNum1);
     // The prefix a join to the SideItem before puts after its hyphen.
     TextView joinPrefix = q;
     const double first = Number(prev, kIndexNum1);
     const double from = Number(r, kIndexNum1);
     const double to = hasN2 ? Number(r, kIndexNum2) : from;
     double last = first;
+    // A single previous row is marked as the range n-n. A comparison takes the mark off
+    // again once the row is written or joined (its numbers are then equal), so that it
+    // is made there only when the row stops the walk.
+    bool markLeft = false;
     if (Filled(prev, kIndexNum2)) {
       last = Number(prev, kIndexNum2);
       if (first <= from && last >= from) return fault(FaultKind::kDuplicate, p + n1);
@@ -317,7 +322,11 @@ class SortCount {
     } else {
       // The stored prefix is reported untrimmed: a number without prefix shows the blank.
       if (first >= from && first <= to) return fault(FaultKind::kDuplicate, At(prev, kItemText) + prev3);
-      WriteIndexNum2(prev, &prev3);
+      if (o_.compareTwo) {
+        markLeft = true;
+      } else {
+        WriteIndexNum2(prev, &prev3);
+      }
       if (s_.items.RangeStyle == index_style::kRepeatedPrefix) joinPrefix = p;
     }
 
@@ -333,7 +342,10 @@ class SortCount {
     } else {
       o = Write(shownItem());
     }
-    if (o != Outcome::kDisplay) return o;
+    if (o != Outcome::kDisplay) {
+      if (markLeft) WriteIndexNum2(prev, &prev3);
+      return o;
+    }
     AddToCount(h.itemCount, IndexValue(to) - IndexValue(from) + 1);
 
     if (o_.compareTwo && Filled(prev, kIndexNum2) && Number(prev, kIndexNum1) == Number(prev, kIndexNum2)) {
@@ -345,7 +357,7 @@ class SortCount {
   // Extends the last SideItem X by the row: "R1" becomes "R1-" & Q & N2; a range keeps
   // the style it was written in ("R1-R3" and "R1-3"; a window edited by hand may hold
   // both) and has the number after its one hyphen replaced by N2.
-  void JoinToLast(TextView q, const Text& n2) {
+  void JoinToLast(TextView q, TextView n2) {
     const bool pending = open_;
     // The open SideItem is extended where it is kept.
     Text written;

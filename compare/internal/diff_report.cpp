@@ -115,9 +115,9 @@ bool WriteDiffReport(TagRun& r) {
   host::ProgressBar bar(s, u" ReportWksht Progress: ");
   const auto n = static_cast<std::int64_t>(sourceRows.size());
   // The report rows are made a block at a time: the worksheet rows they copy (top to
-  // bottom) are read in one call over each run of near rows, and the block is written in
-  // one call (two with a tag column apart). Each "'" + text is made in the Variant that
-  // held the block before's, over its buffer.
+  // bottom) are read in one call over each run of near rows, and the block is stored in
+  // one call (two with a tag column apart), each value as a text. Each text is made in
+  // the Variant that held the block before's, over its buffer.
   std::vector<long> pending;
   std::vector<long> rowsOut;
   std::vector<Variant> cells;
@@ -181,15 +181,15 @@ bool WriteDiffReport(TagRun& r) {
           // The block's values lie row by row over the columns together, then the tag
           // column apart.
           const std::size_t at = apart && w == width - 1 ? rows * together + k : k * together + w;
-          items::PutTextEntry(entries[at], items::TextOf(value, shown));
+          entries[at].ResetText().assign(items::TextOf(value, shown));
         }
       }
     }
     const long top = reportRow - static_cast<long>(rows);
     const std::span<const Variant> all(entries.data(), rows * width);
     report.Range(report.Cells(top, 1), report.Cells(reportRow - 1, static_cast<long>(together)))
-        .SetValues(all.first(rows * together));
-    if (apart) report.Range(report.Cells(top, tagCol), report.Cells(reportRow - 1, tagCol)).SetValues(all.last(rows));
+        .StoreValues(all.first(rows * together));
+    if (apart) report.Range(report.Cells(top, tagCol), report.Cells(reportRow - 1, tagCol)).StoreValues(all.last(rows));
   };
   std::optional<long> lastRow;
   try {

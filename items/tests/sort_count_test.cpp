@@ -342,6 +342,20 @@ TEST_F(ExpandLimitTest, ExpansionStopsAtTheLastRowsOfTheSheet) {
   }
 }
 
+// A comparison takes a single row's n-n mark off again once the row after it is
+// written, but the row before the one that stops the walk keeps it.
+TEST_F(ExpandLimitTest, AStoppedComparisonKeepsTheLastMark) {
+  BeginSmall();
+  b.BeginRequest(u"COMPARE 2/Uniques");
+  b.state.compare.CompareStep = host::CompareStage::kLeftUniques;
+  Indexed({u"R1-R65530", u"X1", u"X3", u"X5", u"X7", u"X9"});
+  b.addin.QueueMessageAnswer(1);
+  EXPECT_EQ(Run(), CountResult::kExpandLimitStop);
+  EXPECT_EQ(b.state.request.FaultItem, u"X7");
+  const Texts marks = {u"", u"", u"5", u"", u""};
+  for (long r = 2; r <= 6; ++r) EXPECT_EQ(CellText(Cell(r, kIndexNum2)), marks[r - 2]) << r;
+}
+
 TEST_F(ExpandLimitTest, ExactlyBelowTheLimitRunsThrough) {
   BeginSmall();
   Indexed({u"R1-R65533"});

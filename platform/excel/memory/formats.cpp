@@ -108,7 +108,17 @@ Text FixedText(double number, int decimals, bool grouped) {
 
 }  // namespace
 
+bool ShowsNumbersAsWritten(const CellFormat& f) {
+  const Text& nf = f.numberFormat;
+  if (nf.find(u"_);(") != Text::npos && nf.ends_with(u")")) return false;
+  for (const TextView applied : {u"0%", u"0.00%", u"#,##0", u"#,##0.00", u"$#,##0", u"$#,##0.00"}) {
+    if (nf == applied) return false;
+  }
+  return true;
+}
+
 Text ShownNumber(double number, const CellFormat& f) {
+  if (ShowsNumbersAsWritten(f)) return vba::NumberText(number);
   const Text& nf = f.numberFormat;
   // A negative number in parentheses; a positive one leaves a blank where the closing
   // parenthesis would stand.

@@ -47,6 +47,8 @@ void WriteFormat(CellFormat& f, FormatKey key, long edge, const Variant& value);
 // negative section in parentheses, "#,##0_);(#,##0)" and the like) are applied, any
 // other shows the number as CStr writes it.
 Text ShownNumber(double number, const CellFormat& f);
+// Whether format `f` shows every number as CStr writes it (none of the formats above).
+bool ShowsNumbersAsWritten(const CellFormat& f);
 
 class FormatTable {
  public:

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -654,10 +656,19 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
   };
   std::vector<Part> part(parts);
   std::vector<std::size_t> shareRows(parts * parts, 0);  // [part * parts + share]: the part's rows of the share
-  const auto hash = [](TextView t) { return std::hash<TextView>{}(t); };
+  // A text is hashed by its characters as the column keeps them (one byte or two
+  // each), a formula's text by its two-byte characters: equal texts that hash apart
+  // are numbered apart and still share their rank.
+  const auto hash = []<class Char>(std::basic_string_view<Char> t) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(t.data()), t.size() * sizeof(Char)));
+  };
   InRanges(n, parts, [&](std::size_t p, std::size_t begin, std::size_t end) {
     Part& seen = part[p];
     std::size_t* const shares = shareRows.data() + p * parts;
+    // The text of the row before, when it was one: a text repeated in the next row
+    // shares its bytes.
+    std::optional<std::pair<internal::TextRef, std::uint64_t>> lastText;
     for (std::size_t i = begin; i < end; ++i) {
       const long row = row1 + static_cast<long>(i);
       const Cell* c = col ? col->CellAt(row) : nullptr;
@@ -674,10 +685,13 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
           value = c->u.boolean ? 1 : 0;
           break;
         case CellKind::Error: cls = kErrorClass; break;
-        case CellKind::Text:
+        case CellKind::Text: {
           cls = kTextClass;
-          value = col->WithText(*c, hash);
+          const internal::TextRef ref = c->u.text;
+          if (!lastText || lastText->first != ref) lastText.emplace(ref, col->WithStoredText(*c, hash));
+          value = lastText->second;
           break;
+        }
         case CellKind::Formula: {
           const Variant v = col->Value(row);
           if (v.IsNumber()) {
@@ -688,7 +702,7 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
             value = v.AsBool() ? 1 : 0;
           } else if (v.IsText()) {
             cls = kTextClass;
-            value = hash(v.AsText());
+            value = hash(TextView(v.AsText()));
           } else {
             cls = kErrorClass;
           }
@@ -719,8 +733,20 @@ KeyColumn MakeKeys(const Column* col, long row1, std::size_t n, bool matchCase, 
   }
   if (textRows > 0) {
     const auto same = [&](std::uint32_t a, std::uint32_t b) {
-      return WithRowText(*col, row1 + static_cast<long>(a), [&](TextView x) {
-        return WithRowText(*col, row1 + static_cast<long>(b), [&](TextView y) { return x == y; });
+      const Cell* x = col->CellAt(row1 + static_cast<long>(a));
+      const Cell* y = col->CellAt(row1 + static_cast<long>(b));
+      if (x && y && x->Kind() == CellKind::Text && y->Kind() == CellKind::Text) {
+        // Equal texts are kept alike: compared as they lie.
+        if (x->u.text == y->u.text) return true;
+        const auto stored = [](auto chars) {
+          return std::tuple{sizeof(chars[0]), chars.size(), static_cast<const void*>(chars.data())};
+        };
+        const auto [xWidth, xLength, xData] = col->WithStoredText(*x, stored);
+        const auto [yWidth, yLength, yData] = col->WithStoredText(*y, stored);
+        return xWidth == yWidth && xLength == yLength && std::memcmp(xData, yData, xLength * xWidth) == 0;
+      }
+      return WithRowText(*col, row1 + static_cast<long>(a), [&](TextView tx) {
+        return WithRowText(*col, row1 + static_cast<long>(b), [&](TextView ty) { return tx == ty; });
       });
     };
     InParallel(parts, [&](std::size_t s) {
@@ -1005,27 +1031,44 @@ struct SortKey {
   bool descending;
 };
 
+// How row b's key compares with that of row a, the row above it, in the sort's order:
+// the shared value order, blanks last in either direction. Texts and numbers are
+// compared where the cells hold them.
+int CompareRows(const SortKey& key, long a, long b, bool matchCase) {
+  const Column* col = key.col;
+  if (col == nullptr) return 0;
+  const Cell* x = col->CellAt(a);
+  const Cell* y = col->CellAt(b);
+  const CellKind kx = x ? x->Kind() : CellKind::Empty;
+  const CellKind ky = y ? y->Kind() : CellKind::Empty;
+  int c = 0;
+  if (kx == CellKind::Text && ky == CellKind::Text) {
+    // Equal texts next to each other share their bytes.
+    if (x->u.text == y->u.text) return 0;
+    c = col->WithText(*x, [&](TextView tx) {
+      return col->WithText(*y, [&](TextView ty) { return text_order::CompareText(tx, ty, matchCase); });
+    });
+  } else if (kx == CellKind::Number && ky == CellKind::Number) {
+    c = static_cast<int>(x->u.number > y->u.number) - static_cast<int>(x->u.number < y->u.number);
+  } else {
+    const Variant va = col->Value(a);
+    const Variant vb = col->Value(b);
+    if (va.IsEmpty() || vb.IsEmpty()) return static_cast<int>(va.IsEmpty()) - static_cast<int>(vb.IsEmpty());
+    c = text_order::CompareValues(va, vb, matchCase);
+  }
+  return key.descending ? -c : c;
+}
+
 // True when the n rows from row1 stand in the order the sort would give them: each
-// row's keys against the row above's, in the shared value order with blanks last in
-// either direction (equal rows keep their order).
+// row's keys against the row above's (equal rows keep their order).
 bool InOrder(const std::vector<SortKey>& keys, long row1, std::size_t n, bool matchCase) {
-  const auto compare = [&](const Variant& a, const Variant& b, bool descending) {
-    if (a.IsEmpty() || b.IsEmpty()) return static_cast<int>(a.IsEmpty()) - static_cast<int>(b.IsEmpty());
-    const int c = text_order::CompareValues(a, b, matchCase);
-    return descending ? -c : c;
-  };
-  std::vector<Variant> above(keys.size()), here(keys.size());
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 1; i < n; ++i) {
     const long row = row1 + static_cast<long>(i);
-    for (std::size_t k = 0; k < keys.size(); ++k) here[k] = keys[k].col ? keys[k].col->Value(row) : Variant();
-    if (i > 0) {
-      for (std::size_t k = 0; k < keys.size(); ++k) {
-        const int c = compare(above[k], here[k], keys[k].descending);
-        if (c > 0) return false;
-        if (c < 0) break;
-      }
+    for (const SortKey& key : keys) {
+      const int c = CompareRows(key, row - 1, row, matchCase);
+      if (c > 0) return false;
+      if (c < 0) break;
     }
-    above.swap(here);
   }
   return true;
 }

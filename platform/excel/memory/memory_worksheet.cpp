@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "platform/excel/memory/internal/objects.h"
 #include "platform/runtime/error.h"
@@ -31,6 +33,8 @@ Area Bounding(const Area& a, const Area& b) {
 // either kind of stored characters).
 template <class Chars>
 std::pair<std::size_t, std::size_t> LineMeasure(Chars s) {
+  // Most texts are one line.
+  if (std::find(s.begin(), s.end(), '\n') == s.end()) return {1, s.size()};
   std::size_t lines = 1, longest = 0, cur = 0;
   for (const auto c : s) {
     if (c == '\n') {
@@ -41,6 +45,17 @@ std::pair<std::size_t, std::size_t> LineMeasure(Chars s) {
     }
   }
   return {lines, longest};
+}
+
+// The length of a whole number of at most 15 digits as CStr writes it (its digits and
+// sign); nothing for any other number.
+std::optional<std::size_t> WholeNumberLength(double number) {
+  if (!(std::fabs(number) < 1e15) || number != std::trunc(number)) return std::nullopt;
+  if (number == 0) return 1;
+  auto n = static_cast<std::int64_t>(std::fabs(number));
+  std::size_t length = number < 0 ? 1 : 0;
+  for (; n > 0; n /= 10) ++length;
+  return length;
 }
 
 // A run of rows, first to last.
@@ -559,14 +574,14 @@ void MemoryWorksheet::Reformat(const Area& area, Change&& change) {
     Column& col = EnsureCol(c);
     if (allRows) {
       col.SetDefaultFormat(change(col.DefaultFormat()));
-      for (long r = 1; r <= col.StoredRows(); ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      col.ChangeFormats(1, col.StoredRows(), change);
     } else {
       // Rows past the stored ones hold the column's format: they are stored only when
       // it changes.
       const long stored = std::min(area.row2, col.StoredRows());
-      for (long r = area.row1; r <= stored; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      col.ChangeFormats(area.row1, stored, change);
       if (stored < area.row2 && change(col.DefaultFormat()) != col.DefaultFormat()) {
-        for (long r = std::max(area.row1, stored + 1); r <= area.row2; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+        col.ChangeFormats(std::max(area.row1, stored + 1), area.row2, change);
       }
     }
   }
@@ -844,7 +859,22 @@ void MemoryWorksheet::AutoFitColumns(const Area& area) {
     parallel::InParallel(parts.size(), [&](std::size_t p) {
       Text scratch;
       std::size_t most = 0;
+      // Whether the format met last shows numbers as CStr writes them: a whole number's
+      // width is then its digits.
+      std::optional<std::pair<std::uint32_t, bool>> asWritten;
       ForEachRow(parts[p], [&](long r) {
+        const internal::Cell* cell = col->CellAt(r);
+        if (cell != nullptr && cell->Kind() == internal::CellKind::Number) {
+          const std::uint32_t format = cell->Format();
+          if (!asWritten || asWritten->first != format) {
+            asWritten.emplace(format, ShowsNumbersAsWritten(book_.Formats().Get(format)));
+          }
+          if (const std::optional<std::size_t> digits = WholeNumberLength(cell->u.number);
+              digits && asWritten->second) {
+            most = std::max(most, *digits);
+            return;
+          }
+        }
         most = std::max(most, col->WithSearchChars(r, xlValues, scratch, [](auto s) { return LineMeasure(s).second; }));
       });
       longest[p] = most;

@@ -199,6 +199,10 @@ class Column {
     return c ? c->Format() : defaultFormat_;
   }
   void SetFormatAt(long row, std::uint32_t format);
+  // Gives each row of [row1, row2] the format change(its format), from the top, as
+  // SetFormatAt would one row at a time.
+  template <class Change>
+  void ChangeFormats(long row1, long row2, Change&& change);
 
   // The value as Value reads it (formulas evaluated).
   Variant Value(long row) const;
@@ -284,6 +288,12 @@ class Column {
   decltype(auto) WithText(const Cell& c, Use&& use) const {
     return texts_.WithView(c.u.text, std::forward<Use>(use));
   }
+  // Calls `use` with the text of a Text or Formula cell as the arena keeps it
+  // (TextArena::WithStored): equal texts are kept alike.
+  template <class Use>
+  decltype(auto) WithStoredText(const Cell& c, Use&& use) const {
+    return texts_.WithStored(c.u.text, std::forward<Use>(use));
+  }
 
   // Column properties.
   double width = kDefaultColumnWidth;
@@ -322,6 +332,23 @@ class Column {
   std::map<long, long> runs_;
   std::unique_ptr<std::unordered_map<std::uint64_t, RowSet>> index_;
 };
+
+template <class Change>
+void Column::ChangeFormats(long row1, long row2, Change&& change) {
+  if (row2 < row1) return;
+  Touch(row2);
+  Cell* cells = cells_.Data();
+  for (long r = row1; r <= row2; ++r) {
+    Cell& c = cells[r - 1];
+    const std::uint32_t format = change(c.Format());
+    if (format == c.Format()) continue;
+    // A number shows (and is found) by its format.
+    const bool shownChanges = index_ && c.Kind() != CellKind::Empty && c.Kind() != CellKind::Text;
+    if (shownChanges) IndexRemove(r);
+    c.SetFormat(format);
+    if (shownChanges) IndexAdd(r);
+  }
+}
 
 template <class Map>
 void RowSet::Remap(Map&& map) {

@@ -104,12 +104,13 @@ TEST_F(Formats, WidthsAutoFitByTheLongestLine) {
 }
 
 // Texts are kept in one byte a character where they can be: the fit reads either kind
-// as it is kept, and a number by the text it shows.
+// as it is kept, and a number by the text it shows in its cell's format.
 TEST_F(Formats, AutoFitMeasuresEveryKindOfStoredText) {
   struct Case {
     std::vector<Variant> cells;
     double width;
     double firstRowHeight;
+    const char16_t* numberFormat = u"General";
   };
   const std::vector<Case> cases = {
       {{u"ab\u00e9\u00ffcd", u"abc"}, 6.71, 15.0},
@@ -117,10 +118,16 @@ TEST_F(Formats, AutoFitMeasuresEveryKindOfStoredText) {
       {{u"\u4e2d\u6587\n\u4e2d", u"a"}, 2.71, 30.0},
       {{u"\u4e2d", u"'12345678"}, 8.71, 15.0},
       {{Variant(1234567.0), Variant(u"ab\ncd")}, 7.71, 15.0},
+      {{Variant(-1234.0), Variant(0.0), Variant(7.0)}, 5.71, 15.0},
+      {{Variant(123.5), Variant(1e15)}, 5.71, 15.0},
+      {{Variant(1234567.0)}, 9.71, 15.0, u"#,##0"},
+      {{Variant(-5.0)}, 3.71, 15.0, u"#,##0_);(#,##0)"},
+      {{Variant(0.25), Variant(1.0)}, 4.71, 15.0, u"0%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.width));
     R("D:D").ClearContents();
+    R("D:D").SetNumberFormat(c.numberFormat);
     for (std::size_t i = 0; i < c.cells.size(); ++i) R("D1").Offset(static_cast<long>(i), 0).SetValue(c.cells[i]);
     R("D:D").AutoFitColumns();
     R("D1:D9").AutoFitRows();
