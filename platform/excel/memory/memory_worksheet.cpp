@@ -437,6 +437,19 @@ bool MemoryWorksheet::CellHasCachedValue(long row, long col) {
   return c && c->HasCachedValue(row);
 }
 
+void MemoryWorksheet::KeepWriting(long row, long col, const CellWriting& writing) {
+  Live();
+  CheckCell(row, col);
+  if (Column* c = Col(col)) c->KeepWriting(row, writing);
+}
+
+std::optional<CellWriting> MemoryWorksheet::Writing(long row, long col) {
+  Live();
+  CheckCell(row, col);
+  Column* c = Col(col);
+  return c ? c->WritingAt(row) : std::nullopt;
+}
+
 void MemoryWorksheet::ClearContents(std::span<const Area> areas) {
   Live();
   book_.App().CheckFailure("Range.ClearContents");
