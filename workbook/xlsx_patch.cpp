@@ -793,12 +793,12 @@ class Parts {
     struct H {
       std::vector<std::string>& out;
       const std::string& part;
-      void Start(std::string_view name, const Attributes& a) {
-        if (name == "Relationship" && a.Get("TargetMode") != "External") {
+      void Start(Ns ns, std::string_view name, const Attributes& a) {
+        if ((ns == Ns::kPackage || ns == Ns::kNone) && name == "Relationship" && a.Get("TargetMode") != "External") {
           out.push_back(ResolveTarget(part, a.Get("Target")));
         }
       }
-      void End(std::string_view) {}
+      void End(Ns, std::string_view) {}
       void Characters(std::string_view) {}
     } h{out, part};
     ParseXml(Read(rels), rels, h);

@@ -163,6 +163,9 @@ class FileSheet : public Worksheet {
   virtual const std::map<long, double>& RowHeights() const = 0;
   // The cells holding a hyperlink, row by row, with their link.
   virtual std::vector<std::pair<CellPos, Hyperlink>> HyperlinkCells() const = 0;
+  // Puts a file's link on the cell as it is, the cell's value untouched (which
+  // Hyperlinks.Add writes the link's text into).
+  virtual void PutHyperlink(long row, long col, const Hyperlink& link) = 0;
   // True once columns were inserted into the sheet or deleted from it: what a file
   // holds of it by position (beside its cells) no longer lines up with them.
   virtual bool ColumnsMoved() const = 0;

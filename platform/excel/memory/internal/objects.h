@@ -184,6 +184,7 @@ class MemoryWorksheet final : public FileSheet {
   std::vector<std::pair<long, long>> HiddenRowBands() const override;
   const std::map<long, double>& RowHeights() const override { return rowHeight_; }
   std::vector<std::pair<CellPos, Hyperlink>> HyperlinkCells() const override;
+  void PutHyperlink(long row, long col, const Hyperlink& link) override;
 
  private:
   friend class MemoryWorkbook;
