@@ -42,9 +42,10 @@ std::string MacroSaveRefusal(const std::filesystem::path& path);
 // Failure naming the file and what is wrong: not a zip archive, an encrypted
 // (password-protected) workbook, a damaged or cut-short archive, a part that would
 // expand past the limits of xlsx_zip.h, XML that is not well-formed, or content the
-// application refuses (a chart sheet too). Nothing is left open when it fails. Adds to
-// `notes` what the file holds and the workbook cannot: defined names of constants,
-// formulas, deleted cells or another workbook's, rows higher than a row may be.
+// application refuses (no worksheet at all). Nothing is left open when it fails. Adds to
+// `notes` what the file holds and the workbook cannot: chart and dialog sheets, defined
+// names of constants, formulas, deleted cells or another workbook's, rows higher than a
+// row may be.
 xl::Workbook& LoadXlsx(xl::memory::MemoryApplication& app, const std::filesystem::path& file, Notes& notes);
 // The same from the file's bytes (`name` names it in messages).
 xl::Workbook& LoadXlsxData(xl::memory::MemoryApplication& app, std::string_view data, const std::string& name,

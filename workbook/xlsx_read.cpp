@@ -161,6 +161,7 @@ struct SheetInfo {
   Text name;
   std::string part;
   long visible = xl::xlSheetVisible;
+  bool worksheet = true;  // else a chart or dialog sheet
 };
 
 struct NameInfo {
@@ -171,7 +172,7 @@ struct NameInfo {
 };
 
 struct BookInfo {
-  std::vector<SheetInfo> sheets;
+  std::vector<SheetInfo> sheets;  // all of the file's, then (KeepWorksheets) its worksheets
   std::vector<NameInfo> names;
   long activeTab = 0;
   bool lockStructure = false, lockWindows = false;
@@ -220,15 +221,12 @@ void BookReader::End(Ns ns, std::string_view el) { EndElement(*this, kElements, 
 void BookReader::StartSheet(const Attributes& a) {
   const auto rel = rels_.find(std::string(a.Get(Ns::kRelation, "id")));
   if (rel == rels_.end()) throw Failure("the sheet '" + std::string(a.Get("name")) + "' has no part");
-  if (!EndsWith(rel->second.type, kRelWorksheet)) {
-    throw Failure("the sheet '" + std::string(a.Get("name")) +
-                  "' is not a worksheet (a chart or dialog sheet), which this program cannot hold");
-  }
   const std::string_view state = a.Get("state");
   info_.sheets.push_back({ToText(a.Get("name")), rel->second.target,
                           state == "veryHidden" ? xl::xlSheetVeryHidden
                           : state == "hidden"   ? xl::xlSheetHidden
-                                                : xl::xlSheetVisible});
+                                                : xl::xlSheetVisible,
+                          EndsWith(rel->second.type, kRelWorksheet)});
 }
 
 void BookReader::StartDefinedName(const Attributes& a) {
@@ -1577,6 +1575,58 @@ std::shared_ptr<LoadedPackage> PackageParts(const ZipArchive& zip, Notes& notes)
   return package;
 }
 
+// The workbook holds the file's worksheets: its other sheets (chart and dialog sheets)
+// are left out, each with a note, and what the workbook part says of a sheet by its
+// place (a name's sheet, the active tab) is made to say it of the worksheets. The
+// places of the file's sheets go to the package's `order`, and an active tab that is not
+// a worksheet to its `activeElsewhere`. A file without a worksheet is refused.
+void KeepWorksheets(BookInfo& info, LoadedPackage& package, Notes& notes) {
+  std::vector<std::int32_t>& order = package.order;
+  std::vector<SheetInfo> worksheets;
+  for (SheetInfo& s : info.sheets) {
+    order.push_back(s.worksheet ? static_cast<std::int32_t>(worksheets.size()) : -1);
+    if (s.worksheet) {
+      worksheets.push_back(std::move(s));
+    } else {
+      notes.push_back("the sheet '" + ToUtf8(s.name) +
+                      "' is a chart or dialog sheet, not a worksheet: the workbook leaves it out, and a save keeps "
+                      "it in the file");
+    }
+  }
+  if (worksheets.empty()) throw Failure("it holds no worksheet, only chart or dialog sheets");
+  // A workbook shows a sheet at least: a worksheet, where only another sheet is shown.
+  if (std::none_of(worksheets.begin(), worksheets.end(),
+                   [](const SheetInfo& w) { return w.visible == xl::xlSheetVisible; })) {
+    worksheets.front().visible = xl::xlSheetVisible;
+  }
+  const auto inFile = [&](long at) { return at >= 0 && static_cast<std::size_t>(at) < order.size(); };
+  std::erase_if(info.names, [&](NameInfo& n) {
+    if (!n.localSheet || !inFile(*n.localSheet)) return false;  // a sheet that does not exist: refused with it
+    const auto at = static_cast<std::size_t>(*n.localSheet);
+    if (order[at] >= 0) {
+      n.localSheet = order[at];
+      return false;
+    }
+    notes.push_back("the name '" + ToUtf8(n.name) + "' belongs to the sheet '" + ToUtf8(info.sheets[at].name) +
+                    "', which the workbook leaves out: the file keeps it");
+    return true;
+  });
+  // The active tab, or the first worksheet after it (the last one when none is).
+  long active = static_cast<long>(worksheets.size()) - 1;
+  for (long at = std::max(0L, info.activeTab); inFile(at); ++at) {
+    if (order[static_cast<std::size_t>(at)] >= 0) {
+      active = order[static_cast<std::size_t>(at)];
+      break;
+    }
+  }
+  if (inFile(info.activeTab) && order[static_cast<std::size_t>(info.activeTab)] < 0) {
+    package.activeElsewhere = static_cast<std::int32_t>(info.activeTab);
+    package.activeInstead = static_cast<std::int32_t>(active);
+  }
+  info.activeTab = active;
+  info.sheets = std::move(worksheets);
+}
+
 // The workbook's sheets, added and named in the file's order.
 std::vector<xl::memory::FileSheet*> AddSheets(xl::memory::FileBook& book, const BookInfo& info) {
   std::vector<xl::memory::FileSheet*> sheets;
@@ -1634,7 +1684,8 @@ xl::Workbook& Load(xl::memory::MemoryApplication& app, std::string_view data, No
   CheckIsZip(data);
   const ZipArchive zip(data);
   auto package = PackageParts(zip, notes);
-  const BookInfo info = ReadBook(zip, package->bookPart);
+  BookInfo info = ReadBook(zip, package->bookPart);
+  KeepWorksheets(info, *package, notes);
   SharedStrings strings = ReadSharedStrings(zip, package->stringsPart);
   Styles styles = ReadStyles(zip, package->stylesPart);
   package->sheets.resize(info.sheets.size());

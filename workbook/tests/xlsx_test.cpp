@@ -1749,6 +1749,62 @@ TEST_F(Xlsx, NamesOfNoCellsHereAndEmptyIndexesLoad) {
   for (const char* name : {"S!#REF!", "[1]Other!$A$1:$A$5"}) EXPECT_NE(saved.find(name), std::string::npos) << saved;
 }
 
+// A chart sheet is no worksheet: the workbook leaves it out, with a note (and a name of
+// it), and a save keeps it where it stood among the sheets, the active tab it was, and
+// the names of each sheet on their sheets.
+TEST_F(Xlsx, AChartSheetStaysInTheFile) {
+  const std::string rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const std::string book =
+      OneSheetBook().substr(0, OneSheetBook().find("<sheets>")) +
+      R"(<bookViews><workbookView activeTab="1"/></bookViews><sheets>)"
+      R"(<sheet name="Data" sheetId="1" r:id="rId1"/><sheet name="Chart1" sheetId="2" r:id="rId2"/>)"
+      R"(<sheet name="Notes" sheetId="3" r:id="rId3"/></sheets><definedNames>)"
+      R"(<definedName name="c" localSheetId="1">Data!$A$1</definedName>)"
+      R"(<definedName name="n" localSheetId="2">Notes!$A$1</definedName></definedNames></workbook>)";
+  const std::string chart = R"(<chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                            R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews></chartsheet>)";
+  const std::string file = xlsx::MakeZip(
+      {{"_rels/.rels", rels + R"(<Relationship Id="rId1" Type=")" + type +
+                           R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+       {"xl/workbook.xml", book},
+       {"xl/_rels/workbook.xml.rels",
+        rels + R"(<Relationship Id="rId1" Type=")" + type + R"(worksheet" Target="worksheets/sheet1.xml"/>)" +
+            R"(<Relationship Id="rId2" Type=")" + type + R"(chartsheet" Target="chartsheets/sheet1.xml"/>)" +
+            R"(<Relationship Id="rId3" Type=")" + type + R"(worksheet" Target="worksheets/sheet2.xml"/>)" +
+            "</Relationships>"},
+       {"xl/worksheets/sheet1.xml", Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")},
+       {"xl/chartsheets/sheet1.xml", chart},
+       {"xl/worksheets/sheet2.xml", Sheet("<sheetData/>")}});
+  WriteText(dir / "chart.xlsx", file);
+  xl::memory::FileBook& b = Load(*app, dir / "chart.xlsx");
+  ASSERT_EQ(b.Sheets().Count(), 2);
+  EXPECT_EQ(b.Sheets().Item(2).Name(), u"Notes");
+  EXPECT_EQ(b.ActiveSheet().Name(), u"Notes");
+  EXPECT_EQ(b.Sheets().Item(2).Names().Count(), 1);
+  const std::string where = "'" + (dir / "chart.xlsx").string() + "': ";
+  EXPECT_EQ(notes, (Notes{where + "the sheet 'Chart1' is a chart or dialog sheet, not a worksheet: the workbook leaves "
+                                  "it out, and a save keeps it in the file",
+                          where + "the name 'c' belongs to the sheet 'Chart1', which the workbook leaves out: the file "
+                                  "keeps it"}));
+  b.Sheets().Add({.Before = &b.Sheets().Item(1)}).SetName(u"First");
+  b.Sheets().Item(u"Data").Cells(2, 1).SetValue(2.0);
+  b.Sheets().Item(u"Notes").Activate();  // the sheet the load made active
+  SaveXlsx(b, dir / "chart.xlsx", notes);
+  const std::string bytes = ReadText(dir / "chart.xlsx");
+  const xlsx::ZipArchive saved(bytes);
+  const std::string xml = saved.Read("xl/workbook.xml");
+  const auto at = [&](const char* text) { return xml.find(text); };
+  EXPECT_LT(at(R"(name="First")"), at(R"(name="Data")"));
+  EXPECT_LT(at(R"(name="Data")"), at(R"(name="Chart1")"));
+  EXPECT_LT(at(R"(name="Chart1")"), at(R"(name="Notes")"));
+  EXPECT_NE(at(R"(activeTab="2")"), std::string::npos) << xml;
+  EXPECT_NE(at(R"(<definedName name="c" localSheetId="2">)"), std::string::npos) << xml;
+  EXPECT_NE(at(R"(<definedName name="n" localSheetId="3">)"), std::string::npos) << xml;
+  EXPECT_EQ(saved.Read("xl/chartsheets/sheet1.xml"), chart);
+  EXPECT_EQ(saved.Read("xl/worksheets/sheet2.xml").find("tabSelected"), std::string::npos);
+}
+
 // A sheet's custom views hold selections, page set-ups and filters of their own: none
 // of them is the sheet's.
 TEST_F(Xlsx, ACustomViewIsNotTheSheetsOwn) {
