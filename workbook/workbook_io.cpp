@@ -828,7 +828,6 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
 }
 
 void CheckSaveTarget(const fs::path& path, bool overItsSource) {
-  if (IsXlsmPath(path) && !overItsSource) throw Failure(MacroSaveRefusal(path));
   try {
     if (!IsXlsxPath(path) && !IsXlsmPath(path)) {
       static_cast<void>(OwnFiles(TargetPath(path)));

@@ -33,10 +33,11 @@ namespace quillary::workbook {
 // True when the path names an xlsx workbook (it ends in ".xlsx", in any case).
 bool IsXlsxPath(const std::filesystem::path& path);
 // True when the path names a workbook with macros (".xlsm"). It loads as any xlsx
-// package does, whatever its name; a save to it keeps the macros of the package the
-// workbook was loaded from, and is refused (MacroSaveRefusal) for a workbook without.
+// package does, whatever its name. The name saved to says the kind of the file, the same
+// for every save: an .xlsm keeps the macros of the package the workbook was loaded from
+// (a workbook without is saved as one with none), a .xlsx is written without them, the
+// workbook part typed as the kind says.
 bool IsXlsmPath(const std::filesystem::path& path);
-std::string MacroSaveRefusal(const std::filesystem::path& path);
 
 // Opens a new workbook of `app` (it becomes the active one) from an xlsx file. Raises
 // Failure naming the file and what is wrong: not a zip archive, an encrypted

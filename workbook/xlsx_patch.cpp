@@ -2448,7 +2448,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-        type(from.bookPart, from.macros.empty() ? kBookType : kMacroBookType) +
+        type(from.bookPart, withMacros ? kMacroBookType : kBookType) +
         type(from.stylesPart, "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml") +
         type(from.stringsPart, "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
     for (const LoadedSheet& l : from.sheets) contentTypes += type(l.part, kWorksheetType);
@@ -2761,14 +2761,18 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     }
   }
   if (!goneRels.empty()) bookRels = WithoutRels(bookRels, goneRels, bookRelsPart);
-  if (!withMacros && !from.macros.empty() && !contentTypes.empty()) {
-    // The workbook part is typed as one without macros.
+  {
+    // The workbook part is typed as the kind of file the name says: with macros (an
+    // .xlsm) or without.
     const std::string_view part = "[Content_Types].xml";
+    const std::string_view wanted = withMacros ? kMacroBookType : kBookType;
     const Root root = RootOf(contentTypes, part);
     for (const Element& k : Children(contentTypes, root.element.contentBegin, root.element.contentEnd, part)) {
       const std::string tag = contentTypes.substr(k.begin, k.end - k.begin);
       if (k.name == "Override" && Attr(tag, "PartName") == "/" + from.bookPart) {
-        contentTypes.replace(k.begin, k.end - k.begin, SetAttr(tag, "ContentType", std::string(kBookType)));
+        if (Attr(tag, "ContentType") != wanted) {
+          contentTypes.replace(k.begin, k.end - k.begin, SetAttr(tag, "ContentType", std::string(wanted)));
+        }
         break;
       }
     }
