@@ -31,8 +31,12 @@ void AppendQuoted(std::string& out, TextView field) {
 
 bool CsvQuotes(TextView field) {
   if (field.empty()) return false;
-  if (field.find_first_of(u",\"\r\n") != TextView::npos) return true;
-  return field.front() == u' ' || field.back() == u' ' || field.front() == u'\xFEFF';
+  if (field.front() == u' ' || field.back() == u' ' || field.front() == u'\xFEFF') return true;
+  // One pass: of every character only whether it may be one of the four.
+  for (const char16_t c : field) {
+    if (c <= u',' && (c == u',' || c == u'"' || c == u'\r' || c == u'\n')) return true;
+  }
+  return false;
 }
 
 CsvOpenQuote::CsvOpenQuote(long at)
@@ -168,7 +172,7 @@ struct MadePiece {
 };
 
 std::unique_ptr<MadePiece> MakePiece(std::string_view data, char separator, const CsvLimits& limits, bool atBeginning,
-                                     const CsvRewriteOf& rewrite) {
+                                     CsvRewriteOf rewrite) {
   auto made = std::make_unique<MadePiece>();
   CsvPiece& piece = made->piece;
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> spans;  // by column: (start, length) a record
@@ -200,8 +204,14 @@ std::unique_ptr<MadePiece> MakePiece(std::string_view data, char separator, cons
         if (rewrite) {
           const TextView text = TextView(column.chars).substr(start);
           // Where another separator parts the fields, a comma may stand outside quotes.
-          const bool quoted = scanner.Quoted() || MustQuote(text);
-          if (const CsvRewrite how = rewrite(text, quoted); how != CsvRewrite::kSame) {
+          const bool quoted = scanner.Quoted() || (separator == ',' ? text.front() == u'\xFEFF' : MustQuote(text));
+          // The field's own bytes tell the common one quickly: outside quotes between
+          // commas it can hold no comma or line break.
+          const bool quotes = scanner.Quoted() || separator != ','
+                                  ? CsvQuotes(text)
+                                  : field.find('"') != std::string_view::npos || field.front() == ' ' ||
+                                        field.back() == ' ' || text.front() == u'\xFEFF';
+          if (const CsvRewrite how = rewrite(text, quoted, quotes); how != CsvRewrite::kSame) {
             column.writings.push_back({static_cast<std::uint32_t>(at.size() - 1), quoted, how == CsvRewrite::kText});
           }
         }
@@ -233,7 +243,7 @@ constexpr std::size_t kPieceHelpers = 2;
 }  // namespace
 
 void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limits, std::size_t pieceBytes,
-                   const std::function<void(CsvPiece&)>& use, const CsvRewriteOf& rewrite) {
+                   const std::function<void(CsvPiece&)>& use, CsvRewriteOf rewrite) {
   const std::vector<std::size_t> bounds = PieceBounds(data, separator, pieceBytes);
   const std::size_t count = bounds.size() - 1;
   const std::size_t helpers = parallel::Threads(count, 2, kPieceHelpers);
@@ -271,22 +281,14 @@ void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)
   }
 }
 
-void AppendCsvField(std::string& out, TextView field) {
-  if (!CsvQuotes(field) && std::all_of(field.begin(), field.end(), [](char16_t c) { return c < 0x80; })) {
-    // The common plain ASCII field, without a string of its own.
-    for (const char16_t c : field) out += static_cast<char>(c);
-    return;
-  }
-  if (CsvQuotes(field)) {
-    AppendQuoted(out, field);
-  } else {
-    out += ToUtf8(field);
-  }
-}
+void AppendCsvField(std::string& out, TextView field) { AppendCsvField(out, field, CsvQuotes(field)); }
 
 void AppendCsvField(std::string& out, TextView field, bool quoted) {
   if (quoted || MustQuote(field)) {
     AppendQuoted(out, field);
+  } else if (std::all_of(field.begin(), field.end(), [](char16_t c) { return c < 0x80; })) {
+    // The common plain ASCII field, without a string of its own.
+    for (const char16_t c : field) out += static_cast<char>(c);
   } else {
     out += ToUtf8(field);
   }

@@ -95,9 +95,10 @@ struct CsvLimits {
   std::size_t fieldChars = 0;
 };
 
-// How a save would write the cell of a field, given the field and whether it stands in
-// quotes in a file of comma-separated fields.
-using CsvRewriteOf = std::function<CsvRewrite(TextView field, bool quoted)>;
+// How a save would write the cell of a field, given the field, whether it stands in
+// quotes in a file of comma-separated fields, and whether AppendCsvField would put it in
+// quotes (CsvQuotes).
+using CsvRewriteOf = CsvRewrite (*)(TextView field, bool quoted, bool quotes);
 
 // The size of the pieces ReadCsvPieces reads CSV data in.
 inline constexpr std::size_t kCsvPieceBytes = std::size_t{1} << 19;
@@ -112,7 +113,7 @@ inline constexpr std::size_t kCsvPieceBytes = std::size_t{1} << 19;
 // `rewrite`, when given, is asked on the helper threads of each non-empty field, and
 // each column's `writings` list those a save would write otherwise.
 void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limits, std::size_t pieceBytes,
-                   const std::function<void(CsvPiece&)>& use, const CsvRewriteOf& rewrite = {});
+                   const std::function<void(CsvPiece&)>& use, CsvRewriteOf rewrite = nullptr);
 
 // Calls `record` once per record, in order, with its fields (the vector may be reused
 // between calls), which `separator` separates. A line break inside quotes stays in the

@@ -305,13 +305,13 @@ Text TypedField(TextView typed) {
 }
 
 // How a save would write the cell of a field that a file of comma-separated fields
-// holds so (in quotes or not): typing enters the field, and a save writes what it
-// entered (CellField).
-CsvRewrite RewriteOf(TextView field, bool quoted) {
+// holds so (in quotes or not; `quotes`: whether AppendCsvField quotes the field): typing
+// enters the field, and a save writes what it entered (CellField).
+CsvRewrite RewriteOf(TextView field, bool quoted, bool quotes) {
   if (!xl::memory::EntersAsItself(field) && !NumberAsWritten(field) && TypedField(field) != field) {
     return CsvRewrite::kText;
   }
-  return quoted == CsvQuotes(field) ? CsvRewrite::kSame : CsvRewrite::kQuoting;
+  return quoted == quotes ? CsvRewrite::kSame : CsvRewrite::kQuoting;
 }
 
 // Enters `typed` down column `col` from `row1`, each cell keeping how the file wrote its
@@ -378,7 +378,7 @@ void EnterFieldCells(xl::memory::FileSheet& sheet, const std::vector<FieldCell>&
     const TextView field = c.field;
     const bool quoted = CsvQuotes(field);
     std::vector<CsvWriting> writing;
-    if (RewriteOf(field, quoted) == CsvRewrite::kText) writing.push_back({0, quoted, true});
+    if (RewriteOf(field, quoted, quoted) == CsvRewrite::kText) writing.push_back({0, quoted, true});
     EnterFields(sheet, c.cell.row, c.cell.col, std::span(&field, 1), writing, parenthesesTypeNumbers);
   }
 }
