@@ -85,14 +85,20 @@ class Attributes {
   void Clear() {
     list_.clear();
     kept_.clear();
+    prefixed_ = declares_ = false;
   }
   void Add(std::string_view prefix, std::string_view name, std::string_view value, bool transient) {
     if (transient) value = kept_.emplace_back(value);
     list_.push_back({prefix, name, value, prefix.empty() ? Ns::kNone : Ns::kOther});
+    prefixed_ = prefixed_ || !prefix.empty();
+    declares_ = declares_ || (prefix.empty() ? SameName(name, "xmlns") : SameName(prefix, "xmlns"));
   }
+  // True when an attribute declares a namespace (xmlns, xmlns:p).
+  bool Declares() const { return declares_; }
   // Gives each prefixed attribute the namespace resolve(prefix) names.
   template <class Resolve>
   void ResolvePrefixes(Resolve&& resolve) {
+    if (!prefixed_) return;
     for (Attribute& a : list_) {
       if (!a.prefix.empty()) a.ns = resolve(a.prefix);
     }
@@ -105,6 +111,7 @@ class Attributes {
   };
   std::vector<Attribute> list_;
   std::deque<std::string> kept_;
+  bool prefixed_ = false, declares_ = false;  // of the attributes added
 };
 
 // The size of the pieces a large part is parsed in (XmlReader::Pieces).
@@ -256,14 +263,16 @@ class XmlReader {
         return;
       }
       const std::size_t before = bindings.size();
-      attrs.ForEach([&](std::string_view prefix, std::string_view name, std::string_view value) {
-        if (prefix == "xmlns") {
-          bindings.emplace_back(name, NamespaceOf(value));
-        } else if (prefix.empty() && name == "xmlns") {
-          bindings.emplace_back(std::string(), value.empty() ? Ns::kNone : NamespaceOf(value));
-        }
-      });
-      if (bindings.size() != before) FindDefault();
+      if (attrs.Declares()) {
+        attrs.ForEach([&](std::string_view prefix, std::string_view name, std::string_view value) {
+          if (prefix == "xmlns") {
+            bindings.emplace_back(name, NamespaceOf(value));
+          } else if (prefix.empty() && name == "xmlns") {
+            bindings.emplace_back(std::string(), value.empty() ? Ns::kNone : NamespaceOf(value));
+          }
+        });
+        FindDefault();
+      }
       attrs.ResolvePrefixes([&](std::string_view prefix) { return Lookup(prefix); });
       const Ns ns = Lookup(e.ns);
       open.push_back({std::string(e.name), ns, before});
