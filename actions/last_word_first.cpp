@@ -1,5 +1,6 @@
 #include "actions/last_word_first.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/text_order.h"
 #include "platform/runtime/vba.h"
+#include "sheets/held_cells.h"
 
 namespace quillary::actions {
 
@@ -180,18 +182,41 @@ class Turn {
 
     s_.RestartClock();
     host::ProgressBar progress(s_, u" LastWordFirst Progress: ");
+    const xl::Area source = area.FirstArea();
     const std::int64_t total = area.Count();
     std::int64_t counter = 0;
-    for (long c = 0; c < cols; ++c) {
-      for (long r = 0; r < rows; ++r) {
+    // Down each column: the cells that hold something one by one, the empty ones
+    // between them a run at a time (sheets::HeldCells); each target takes its source's
+    // alignment.
+    const auto target = [&](const xl::Area& from) {
+      return xl::Area{from.row1, from.col1 + cols, from.row2, from.col2 + cols};
+    };
+    // A run of empty sources turns into nothing: its targets are cleared.
+    const auto emptyRun = [&](long col, long fromRow, long toRow) {
+      if (fromRow > toRow) return true;
+      if (!progress.Step(counter, total)) return false;
+      counter += toRow - fromRow + 1;
+      const xl::Area run{fromRow, col, toRow, col};
+      xl::Range(sheet, target(run)).ClearContents();
+      if (!formatProtected) CopyAlignment(sheet, run, target(run));
+      return true;
+    };
+    sheets::HeldCells held(sheet, source, sheets::WalkOrder::kByColumns);
+    std::optional<xl::CellPos> next = held.From({source.row1, source.col1});
+    for (long col = source.col1; col <= source.col2; ++col) {
+      long row = source.row1;  // the first cell of the column not yet turned
+      for (; next && next->col == col; next = held.After(*next)) {
+        if (!emptyRun(col, row, next->row - 1)) return host::ShowMainUserFormDLL(s_);
         if (!progress.Step(counter++, total)) return host::ShowMainUserFormDLL(s_);
-        const xl::Range source = sheet.Cells(firstRow + r, firstCol + c);
-        const xl::Range target = sheet.Cells(firstRow + r, firstCol + cols + c);
-        const Text turned = LastWordFirst(items::CellText(source), filter);
-        items::WriteText(target, turned);
-        if (turned.empty()) target.ClearContents();
-        if (!formatProtected) target.SetHorizontalAlignment(vba::CLng(vba::CDbl(source.HorizontalAlignment())));
+        const xl::Range from = sheet.Cells(next->row, col);
+        const xl::Range to = sheet.Cells(next->row, col + cols);
+        const Text turned = LastWordFirst(items::CellText(from), filter);
+        items::WriteText(to, turned);
+        if (turned.empty()) to.ClearContents();
+        if (!formatProtected) to.SetHorizontalAlignment(vba::CLng(vba::CDbl(from.HorizontalAlignment())));
+        row = next->row + 1;
       }
+      if (!emptyRun(col, row, source.row2)) return host::ShowMainUserFormDLL(s_);
     }
   }
 
@@ -216,13 +241,24 @@ class Turn {
   }
 
   static bool HasMergedCell(xl::Worksheet& sheet, const xl::Area& block) {
-    for (long c = block.col1; c <= block.col2; ++c) {
-      for (long r = block.row1; r <= block.row2; ++r) {
-        const std::optional<xl::Area> merged = sheet.MergedAreaAt(r, c);
-        if (merged && merged->Cells() > 1) return true;
-      }
+    const std::vector<xl::Area> merged = sheet.MergedAreas();
+    return std::any_of(merged.begin(), merged.end(),
+                       [&](const xl::Area& m) { return m.Cells() > 1 && m.Overlaps(block); });
+  }
+
+  // The cells of `to` take the horizontal alignment of the cells of `from` (a run down
+  // one column, as high), a part of like cells at a time.
+  static void CopyAlignment(xl::Worksheet& sheet, const xl::Area& from, const xl::Area& to) {
+    const Variant alignment = xl::Range(sheet, from).HorizontalAlignment();
+    if (!alignment.IsNull() || from.Rows() == 1) {
+      xl::Range(sheet, to).SetHorizontalAlignment(vba::CLng(vba::CDbl(alignment)));
+      return;
     }
-    return false;
+    const long half = from.Rows() / 2;
+    CopyAlignment(sheet, {from.row1, from.col1, from.row1 + half - 1, from.col2},
+                  {to.row1, to.col1, to.row1 + half - 1, to.col2});
+    CopyAlignment(sheet, {from.row1 + half, from.col1, from.row2, from.col2},
+                  {to.row1 + half, to.col1, to.row2, to.col2});
   }
 
   State& s_;

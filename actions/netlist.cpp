@@ -1,6 +1,7 @@
 #include "actions/netlist.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "actions/actions.h"
@@ -16,6 +17,7 @@
 #include "platform/runtime/text_order.h"
 #include "platform/runtime/vba.h"
 #include "services/clipboard_paste.h"
+#include "sheets/held_cells.h"
 #include "sheets/page_setup.h"
 #include "sheets/report_view.h"
 #include "sheets/result_sheets.h"
@@ -207,19 +209,20 @@ class Convert {
   }
 
   // The values of the area onto the work sheet from A2; texts stay texts as they are
-  // (a line that reads as a number keeps its digits).
+  // (a line that reads as a number keeps its digits). Only the cells that hold
+  // something are read (sheets::HeldCells), down each column in turn.
   static void CopyValues(const xl::Range& area, xl::Worksheet& work) {
     xl::Worksheet& sheet = area.Parent();
-    for (long c = 0; c < area.ColumnsCount(); ++c) {
-      for (long r = 0; r < area.RowsCount(); ++r) {
-        const Variant v = sheet.Cells(area.Row() + r, area.Column() + c).Value();
-        if (v.IsEmpty()) continue;
-        const xl::Range target = work.Cells(r + 2, c + 1);
-        if (v.IsText()) {
-          items::WriteText(target, v.AsText());
-        } else {
-          target.SetValue(v);
-        }
+    const xl::Area a = area.FirstArea();
+    sheets::HeldCells held(sheet, a, sheets::WalkOrder::kByColumns);
+    for (std::optional<xl::CellPos> p = held.From({a.row1, a.col1}); p; p = held.After(*p)) {
+      const Variant v = sheet.Cells(p->row, p->col).Value();
+      if (v.IsEmpty()) continue;
+      const xl::Range target = work.Cells(p->row - a.row1 + 2, p->col - a.col1 + 1);
+      if (v.IsText()) {
+        items::WriteText(target, v.AsText());
+      } else {
+        target.SetValue(v);
       }
     }
   }
@@ -399,13 +402,21 @@ std::size_t NetlistIndent(Text firstLine) {
 Text CleanNetlistLine(Text line, std::size_t indent) {
   host::RplcHspace(line);
   const bool continuation = line.size() >= indent + 1 && line.find_first_not_of(u' ') >= indent + 1;
-  Text text = continuation ? Text(u";") : Text();
-  text += vba::LTrim(line);
-  host::ReplaceItRef(text, u", ", u",");
-  host::ReplaceItRef(text, u" ", u",");
-  host::ReplaceItRef(text, u";;", u";");
-  host::ReplaceItRef(text, u",,", u",");
-  host::ReplaceItRef(text, u";,", u";");
+  line = vba::LTrim(line);
+  // The net name is what stands before the first semicolon, as written; a continuation
+  // line holds nodes only.
+  const std::size_t semicolon = continuation ? 0 : line.find(u';');
+  if (semicolon == Text::npos) return vba::Trim(line);
+  Text text = continuation ? Text() : vba::Trim(TextView(line).substr(0, semicolon));
+  Text nodes = line.substr(continuation ? 0 : semicolon + 1);
+  // Blanks, commas and further semicolons all part nodes.
+  host::ReplaceItRef(nodes, u", ", u",");
+  host::ReplaceItRef(nodes, u" ", u",");
+  host::ReplaceItRef(nodes, u";", u",");
+  host::ReplaceItRef(nodes, u",,", u",");
+  if (!nodes.empty() && nodes.front() == u',') nodes.erase(0, 1);
+  text += u';';
+  text += nodes;
   return text;
 }
 

@@ -28,9 +28,10 @@ void CnvrtNetTelesis(host::State& s);
 // The indent of the first line: its leading blanks (no-break spaces count as blanks).
 std::size_t NetlistIndent(Text firstLine);
 
-// A line cleaned for the split at its semicolon: no blanks left, the nodes joined by
-// single commas, and ";" in front of a continuation line (one whose first indent + 1
-// characters are blanks).
+// A line cleaned for the split at its semicolon: the net name as written (trimmed of
+// blanks), ";", and the nodes joined by single commas (blanks, commas and further
+// semicolons part them); a continuation line (one whose first indent + 1 characters are
+// blanks) is ";" and its nodes. A line without a semicolon is its name alone.
 Text CleanNetlistLine(Text line, std::size_t indent);
 
 }  // namespace quillary::actions

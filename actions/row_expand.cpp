@@ -1,6 +1,8 @@
 #include "actions/row_expand.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "actions/internal/row_actions.h"
 #include "actions/result_buffer.h"
@@ -11,6 +13,7 @@
 #include "platform/excel/excel.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/vba.h"
+#include "sheets/held_cells.h"
 #include "sheets/page_setup.h"
 #include "sheets/report_view.h"
 #include "sheets/result_sheets.h"
@@ -151,19 +154,14 @@ class Expand {
     return host::MsgBoxDLL(s_, t, msgbox::kOkCancel + msgbox::kExclamation) != msgbox::kAnswerCancel;
   }
 
+  // The bolded cell: the first in row-major order whose font is bold.
   bool FindBoldCell(const xl::Range& area) {
-    const long rows = area.RowsCount();
-    const long cols = area.ColumnsCount();
-    for (long r = 0; r < rows; ++r) {
-      for (long c = 0; c < cols; ++c) {
-        if (!vba::EqualsTrue(CellAt(r, c).Font().Bold())) continue;
-        if (!buffer_.BoldCellFound) {
-          buffer_.BoldCellFound = true;
-          boldColOff_ = c;
-          // Unattended, the first bolded cell wins whatever follows.
-          if (!Attended()) return true;
-          continue;
-        }
+    // Unattended, the first bolded cell wins whatever follows.
+    const std::vector<xl::CellPos> bold = internal::BoldCells(*sheet_, area.FirstArea(), Attended() ? 2 : 1);
+    if (!bold.empty()) {
+      buffer_.BoldCellFound = true;
+      boldColOff_ = bold.front().col - firstCol_;
+      if (bold.size() > 1) {
         Text t = Titled(s_, u" ): MORE THAN ONE BOLDED cell.");
         t += u"\r\rMore than one bolded cell was found in your selected area (possibly in empty cells).\r";
         t += u"Either, bold one cell that is representative of all parts where the location of the first reference "
@@ -174,8 +172,8 @@ class Expand {
         host::MsgBoxDLL(s_, t, msgbox::kInformation);
         return false;
       }
+      return true;
     }
-    if (buffer_.BoldCellFound) return true;
     boldColOff_ = 0;
     Text t = Titled(s_, u" ): NO CELL IS BOLDED.");
     t +=
@@ -202,15 +200,45 @@ class Expand {
     buffer_.BoldColumn = boldColOff_;
   }
 
+  // The cells of row r (from 0) that hold something, as column offsets in order: read
+  // a band of rows at a time, so that a selection as wide as the sheet costs what it
+  // holds. Rows are asked in order.
+  const std::vector<long>& FilledOf(long r) {
+    if (!held_) {
+      held_.emplace(*sheet_, xl::Area{firstRow_, firstCol_, firstRow_ + rows_ - 1, firstCol_ + lastCol_},
+                    sheets::WalkOrder::kByRows);
+      next_ = held_->From({firstRow_, firstCol_});
+    }
+    filled_.clear();
+    for (; next_ && next_->row == firstRow_ + r; next_ = held_->After(*next_))
+      filled_.push_back(next_->col - firstCol_);
+    return filled_;
+  }
+
+  // Marks the columns that hold text in some row. The buffer then takes these columns
+  // and the Items column alone, in their order (the writer leaves out the columns that
+  // hold nothing): an empty column of the selection costs no room in any output row.
   bool ScanPass() {
     host::ProgressBar progress(s_, u" ExpandRowsScan Progress: ");
+    std::vector<char> used(static_cast<std::size_t>(lastCol_) + 1, 0);
     for (long r = 0; r < rows_; ++r) {
       if (!progress.Step(r, rows_)) return false;
-      for (long c = 0; c <= lastCol_; ++c) {
-        if (!internal::TrimmedText(CellAt(r, c)).empty()) buffer_.MarkUsed(c);
+      for (const long c : FilledOf(r)) {
+        if (!internal::TrimmedText(CellAt(r, c)).empty()) used[static_cast<std::size_t>(c)] = 1;
       }
     }
-    buffer_.SetColumns(lastCol_);
+    held_.reset();
+    kept_.assign(static_cast<std::size_t>(lastCol_) + 1, -1);
+    long k = 0;
+    for (long c = 0; c <= lastCol_; ++c) {
+      if (used[static_cast<std::size_t>(c)] != 0 || c == boldColOff_) kept_[static_cast<std::size_t>(c)] = k++;
+    }
+    buffer_.Release();
+    buffer_.SetColumns(k - 1);
+    for (long c = 0; c <= lastCol_; ++c) {
+      if (used[static_cast<std::size_t>(c)] != 0) buffer_.MarkUsed(kept_[static_cast<std::size_t>(c)]);
+    }
+    buffer_.BoldColumn = kept_[static_cast<std::size_t>(boldColOff_)];
     return true;
   }
 
@@ -218,22 +246,23 @@ class Expand {
     host::ProgressBar progress(s_, u" ExpandRows Progress: ");
     s_.actions.ResultRows = 0;
     buffer_.RowsFlushed = 0;
-    std::vector<Text> others(static_cast<std::size_t>(lastCol_) + 1);
+    const long bold = buffer_.BoldColumn;
+    // The texts of the row's other cells that hold some, by their buffer column.
+    std::vector<std::pair<long, Text>> others;
     for (long r = 0; r < rows_; ++r) {
       if (!progress.Step(r, rows_)) return false;
       const std::vector<Text> list = ExpandItems(vba::Trim(items::CellText(CellAt(r, boldColOff_))));
-      for (long c = 0; c <= lastCol_; ++c) {
-        others[static_cast<std::size_t>(c)] = c == boldColOff_ ? Text() : internal::TrimmedText(CellAt(r, c));
+      others.clear();
+      for (const long c : FilledOf(r)) {
+        if (c == boldColOff_) continue;
+        Text text = internal::TrimmedText(CellAt(r, c));
+        if (!text.empty()) others.emplace_back(kept_[static_cast<std::size_t>(c)], std::move(text));
       }
       for (std::size_t i = 0; i < list.size(); ++i) {
         const long row = ++s_.actions.ResultRows - buffer_.RowsFlushed;
         buffer_.GrowRows(row);
-        for (long c = 0; c <= lastCol_; ++c) {
-          if (c != boldColOff_ && !others[static_cast<std::size_t>(c)].empty()) {
-            buffer_.Cell(c, row) = others[static_cast<std::size_t>(c)];
-          }
-        }
-        buffer_.Cell(boldColOff_, row) = list[i];
+        for (const auto& [column, text] : others) buffer_.Cell(column, row) = text;
+        buffer_.Cell(bold, row) = list[i];
         if (s_.actions.ResultRows % kBatchRows != 0) continue;
         // The batch that holds the last Item of the last row is the last one.
         if (r == rows_ - 1 && i + 1 == list.size()) s_.actions.BatchStatus = host::BatchMark::kLast;
@@ -279,6 +308,12 @@ class Expand {
   long boldColOff_ = 0;
   long lastCol_ = 0;
   long rows_ = 0;
+  // The selection's cells that hold something, the next of them, and a row's.
+  std::optional<sheets::HeldCells> held_;
+  std::optional<xl::CellPos> next_;
+  std::vector<long> filled_;
+  // The buffer column of each column of the selection (-1: left out).
+  std::vector<long> kept_;
   ResultBuffer buffer_;
   std::optional<internal::ResultSheet> output_;
 };

@@ -11,7 +11,9 @@
 // memory and page faults by getrusage) and, as the references, `LC_ALL=C sort` of both
 // columns written one Item per line and `comm -3` of the two sorted files, and a plain
 // read of every cell of both columns and a write of as many cells through the same
-// spreadsheet interface; it prints the ratio of the action's time to each.
+// spreadsheet interface; it prints the ratio of the action's time to each, and a hash
+// of what the action left (both windows' texts, its messages, and every sheet's name,
+// cells, interior colours and comments), which stays the same while its results do.
 //
 // Usage: quillary_compare_bench [N ...]    (default: 10000 100000 500000)
 #include <sys/resource.h>
@@ -106,7 +108,52 @@ struct Figures {
   std::size_t rightChars = 0;
   long reportRows = 0;
   std::size_t messages = 0;
+  std::uint64_t hash = 0;
 };
+
+// FNV-1a over what the action left.
+class Hash {
+ public:
+  void Add(TextView text) {
+    for (const char16_t c : text) {
+      Byte(static_cast<unsigned>(c));
+      Byte(static_cast<unsigned>(c) >> 8);
+    }
+    Byte(0xFF);
+  }
+  void AddValue(const Variant& v) {
+    Byte(v.IsEmpty() ? 1 : v.IsText() ? 2 : v.IsNumber() ? 3 : v.IsBoolean() ? 4 : 5);
+    if (!v.IsEmpty()) Add(vba::CStr(v));
+  }
+  std::uint64_t Value() const { return h_; }
+
+ private:
+  void Byte(unsigned b) { h_ = (h_ ^ (b & 0xFF)) * 1099511628211ull; }
+  std::uint64_t h_ = 14695981039346656037ull;
+};
+
+// Every sheet's name, used range, cells (value and interior colour) and comments.
+void HashBook(xl::Workbook& book, Hash& h) {
+  std::vector<Variant> values;
+  for (long i = 1; i <= book.Worksheets().Count(); ++i) {
+    xl::Worksheet& s = book.Worksheets().Item(i);
+    h.Add(s.Name());
+    const xl::Range used = s.UsedRange();
+    h.Add(used.Address());
+    const xl::Area& a = used.FirstArea();
+    for (long col = a.col1; col <= a.col2; ++col) {
+      s.ReadValues(xl::Area{a.row1, col, a.row2, col}, values);
+      for (const Variant& v : values) h.AddValue(v);
+      for (long row = a.row1; row <= a.row2; ++row) {
+        h.AddValue(s.GetFormat(xl::Area{row, col, row, col}, xl::FormatKey::InteriorColor));
+      }
+    }
+    for (const xl::Range& cell : s.Comments()) {
+      h.Add(cell.Address());
+      if (const std::optional<xl::CommentData> c = s.CellComment(cell.Row(), cell.Column())) h.Add(c->text);
+    }
+  }
+}
 
 // `LC_ALL=C sort` of both lists and `comm -3` of the sorted files.
 double SortComm(const std::vector<Text>& left, const std::vector<Text>& right) {
@@ -192,20 +239,27 @@ Figures Run(const Workload& w, std::int64_t n) {
     if (s.Name().ends_with(u"-DiffRpt1")) f.reportRows = s.UsedRange().RowsCount();
   }
   f.messages = b.addin.Messages().size();
+  Hash h;
+  h.Add(b.Control(host::ctl::main::kTextbox1).Text());
+  h.Add(b.Control(host::ctl::main::kTextbox2).Text());
+  for (const auto& m : b.addin.Messages()) h.Add(m.prompt);
+  HashBook(book, h);
+  f.hash = h.Value();
   f.reference = SortComm(left, right);
   return f;
 }
 
 void PrintHeader() {
   std::printf("%-11s %9s %10s %12s %8s %12s %8s %8s %9s  %s\n", "workload", "N", "compare s", "sort+comm s", "ratio",
-              "read+write s", "ratio", "peak MB", "faults", "check (window chars left/right, report rows, messages)");
+              "read+write s", "ratio", "peak MB", "faults",
+              "check (window chars left/right, report rows, messages; hash)");
 }
 
 void PrintRow(const Workload& w, std::int64_t n, const Figures& f) {
-  std::printf("%-11s %9lld %10.3f %12.3f %8.2f %12.3f %8.2f %8ld %9ld  %zu/%zu, %ld, %zu\n", w.name,
+  std::printf("%-11s %9lld %10.3f %12.3f %8.2f %12.3f %8.2f %8ld %9ld  %zu/%zu, %ld, %zu; %016llx\n", w.name,
               static_cast<long long>(n), f.compare, f.reference, f.reference > 0 ? f.compare / f.reference : 0.0,
               f.readWrite, f.compare / std::max(f.readWrite, 1e-9), f.peakMb, f.faults, f.leftChars, f.rightChars,
-              f.reportRows, f.messages);
+              f.reportRows, f.messages, static_cast<unsigned long long>(f.hash));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 // `LC_ALL=C sort FILE | uniq -c` on the same Items written one per line (through
 // /bin/sh; its figures cover the pipeline's processes).
 //
-// Beside both runs the floor of the job (bench/get_floor.cpp: read the CSV column, count,
-// sort, print), the least a program doing it takes here.
+// Beside both runs the floor of the job (bench/get_floor.cpp: the same job on the CSV
+// column with nothing around it: the names hash-counted without regard to case and the
+// distinct ones sorted; the designators parsed into prefixes and index numbers, sorted,
+// counted and condensed into ranges), the least a program doing it takes here.
 //
 // They are run in rounds, each starting with the next of them, so that none always runs
 // first or last; a round's ratios are quillary's wall time over the pipeline's ("ratio")
@@ -83,11 +85,12 @@ struct Workload {
   const char* name;
   std::vector<Text> (*make)(std::int64_t);
   std::vector<std::string> options;  // quillary get's options after the range
+  const char* floorMode;             // what the floor program does with the Items
 };
 
 const Workload kWorkloads[] = {
-    {"countindex", &bench::ReferenceItems, {}},
-    {"ignoreindex", &bench::DuplicateNames, {"--ignore-index", "--sort"}},
+    {"countindex", &bench::ReferenceItems, {}, "--designators"},
+    {"ignoreindex", &bench::DuplicateNames, {"--ignore-index", "--sort"}, "--names"},
 };
 
 // The output hashes of the program before the rework of the sheet's storage. Those of
@@ -311,7 +314,7 @@ bool Run(const std::string& quillary, const std::string& reference, const std::s
     return get;
   };
   const std::vector<std::string> pipeline = {"/bin/sh", "-c", "LC_ALL=C sort \"$1\" | uniq -c", "sh", lines.string()};
-  const std::vector<std::string> floorRun = {floor, (book / "Sheet1.csv").string()};
+  const std::vector<std::string> floorRun = {floor, w.floorMode, (book / "Sheet1.csv").string()};
 
   std::vector<ProgramRuns> programs(1);
   programs[0].path = quillary;

@@ -56,6 +56,15 @@ Advice OverflowAdvice(const State& s) {
   return {kAdviceCountIndex, kHintCountIndex};
 }
 
+// The run is a step of an action that writes a result sheet, driving the engine
+// unattended with its own mode in the mail box's ModeHold: REDUCE Rows to One's sort,
+// the netlist conversion's sort and count.
+bool DrivenByResultSheetAction(const State& s) {
+  if (!s.Control(host::ctl::mail::kSkipMenu).Enabled()) return false;
+  const host::Mode driver(s.Control(host::ctl::mail::kModeHold).Caption());
+  return driver.Is(ModeId::kNetlistConvert) || driver.Traits().rowAction;
+}
+
 class Engine {
  public:
   Engine(State& s, xl::Worksheet& work, BlockRun run)
@@ -69,7 +78,9 @@ class Engine {
  private:
   // The Item engine's options for the mode and the compare stage as they stand now.
   items::RequestOptions ItemOptions() const {
-    return items::OptionsFor(s_.request.vbaMode.Traits(), s_.compare.CompareStep);
+    items::RequestOptions o = items::OptionsFor(s_.request.vbaMode.Traits(), s_.compare.CompareStep);
+    o.withoutListB = run_.ownItemsOnly;
+    return o;
   }
 
   const host::Mode& Mode() const { return s_.request.vbaMode; }
@@ -396,7 +407,8 @@ void GetSortCntPasteTravel(State& s) {
     BlockRun run{.BlockArea = window.RangeSelection().Areas(1),
                  .topLeft = window.ActiveCell(),
                  .actionList = s.Control(host::ctl::main::kActionList).Text(),
-                 .joinCellsEnabled = s.Control(host::ctl::compdup::kJoinCells).Enabled()};
+                 .joinCellsEnabled = s.Control(host::ctl::compdup::kJoinCells).Enabled(),
+                 .ownItemsOnly = DrivenByResultSheetAction(s)};
     Engine(s, work, std::move(run)).Run();
   });
 }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/fault_report.h"
 #include "cli/nearest.h"
 #include "cli/range_request.h"
 #include "host/modes.h"
@@ -12,8 +13,11 @@ namespace quillary::cli {
 
 namespace {
 
-constexpr RangeRequestForm kActionForm{
-    .command = "action", .positionals = 3, .positionalWords = "a WORKBOOK, a RANGE and an ACTION", .saveOptions = true};
+const RangeRequestForm kActionForm{.command = "action",
+                                   .positionals = 3,
+                                   .positionalWords = "a WORKBOOK, a RANGE and an ACTION",
+                                   .saveOptions = true,
+                                   .ownOption = nullptr};
 
 // The entries of the Action list, in the list's order.
 std::vector<std::string> ActionListEntries() {
@@ -39,10 +43,12 @@ std::string ActionListEntry(const std::string& text) {
                           (meant ? "; did you mean \"" + *meant + "\"?" : " (quillary action --help lists them)"));
 }
 
+bool IsCompare(const RangeRequest& request) { return host::ModeOf(FromUtf8(*request.mode)) == host::ModeId::kCompare2; }
+
 // What the request leaves to show: the cells of RANGE; for COMPARE 2, the two windows'
 // lists of uniques.
 std::vector<Command> Results(const RangeRequest& request) {
-  if (host::ModeOf(FromUtf8(*request.mode)) == host::ModeId::kCompare2) {
+  if (IsCompare(request)) {
     return {MakeCommand({"print", "control", "MainUserForm.TextBox1.Value"}),
             MakeCommand({"print", "control", "MainUserForm.TextBox2.Value"})};
   }
@@ -51,8 +57,15 @@ std::vector<Command> Results(const RangeRequest& request) {
 
 int Steps(const RangeRequest& request, Session& session, ProgramIo& io) {
   if (const std::optional<int> end = OpenAndSelect(request, session, io)) return *end;
-  std::vector<Command> commands{RequestCommand(request, "Actions")};
-  for (Command& c : Results(request)) commands.push_back(std::move(c));
+  const int status =
+      RunScript(std::vector{RequestCommand(request, "Actions")}, session, io.out, io.err, request.program);
+  if (status != kExitOk) return status;
+  // A fault stopped it: said on standard error, and no lists of uniques that would read
+  // as a complete comparison.
+  const std::optional<ShownFault>& fault = session.RequestFault();
+  if (fault) WriteFaultReport(session, *fault, io.err, request.program + ": ");
+  std::vector<Command> commands;
+  if (!fault || !IsCompare(request)) commands = Results(request);
   for (Command& c : SaveCommands(request)) commands.push_back(std::move(c));
   return RunScript(commands, session, io.out, io.err, request.program);
 }

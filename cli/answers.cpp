@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/exit_status.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/text_order.h"
 #include "platform/runtime/vba.h"
@@ -17,6 +18,9 @@ namespace quillary::cli {
 using addin::Reply;
 
 namespace {
+
+// The break key's answer that stops the running loop.
+constexpr int kBreakStop = 6;
 
 struct Word {
   int code;
@@ -200,7 +204,13 @@ Answers::Question Answers::QueryEndQuestion(const addin::AnswerRequest& request)
   return q;
 }
 
+std::ostream& Answers::Said() {
+  static std::ostream nowhere(nullptr);
+  return options_.quiet && options_.ask == nullptr ? nowhere : err_;
+}
+
 void Answers::Show(const Question& q) const {
+  if (options_.quiet && options_.ask == nullptr) return;
   err_ << "quillary: " << q.title;
   for (std::size_t i = 0; i < q.choices.size(); ++i) {
     err_ << " [" << q.choices[i].label << "]" << (i == q.defaultChoice && q.choices.size() > 1 ? "*" : "");
@@ -228,7 +238,17 @@ int Answers::Ask(const Question& q, const std::optional<OverwritingAnswer>& over
     if (overwriting) err_ << "; " << WordOf(kMessageWords, overwriting->code) << " " << overwriting->does;
     err_ << "): " << std::flush;
     std::string line;
-    if (!std::getline(*options_.ask, line)) return fallback.code;
+    if (!std::getline(*options_.ask, line)) {
+      // Ctrl-C at the prompt: nothing is answered for the person who asked to stop.
+      if (Interrupted()) {
+        err_ << "\n";
+        StopAt(
+            "interrupted (Ctrl-C) at a question: the run stops here, unanswered, before anything after it (a "
+            "save too).",
+            kExitInterrupted);
+      }
+      return fallback.code;
+    }
     line = Trimmed(line);
     if (line.empty()) return fallback.code;
     if (const auto code = MatchChoice(q.choices, line)) return *code;
@@ -236,13 +256,13 @@ int Answers::Ask(const Question& q, const std::optional<OverwritingAnswer>& over
   }
 }
 
-void Answers::Stop(std::string why) {
-  stop_ = std::move(why);
+void Answers::StopAt(std::string why, int status) {
+  stop_ = Stop{std::move(why), status};
   stopped_ = true;
   Raise(err::kApplication, "The command-line host stopped at a question");
 }
 
-std::optional<std::string> Answers::TakeStop() {
+std::optional<Stop> Answers::TakeStop() {
   stopped_ = false;
   return std::exchange(stop_, std::nullopt);
 }
@@ -269,9 +289,24 @@ std::optional<Text> Answers::Answer(const addin::AnswerRequest& request) {
   // Once the run stops, no question is answered: the component's call ends.
   if (stopped_) Raise(err::kApplication, "The command-line host stopped at a question");
   if (request.kind == Reply::BreakKey) {
+    if (Interrupted()) {
+      broke_ = true;
+      if (!std::exchange(interruptTold_, true)) {
+        err_ << "quillary: interrupted (Ctrl-C): the request stops at the break key\n";
+      }
+      return FromUtf8(std::to_string(kBreakStop));
+    }
     auto queued = TakeQueued(Reply::BreakKey);
-    if (queued) err_ << "quillary: break key answered \"" << ToUtf8(*queued) << "\"\n";
+    if (queued) {
+      Said() << "quillary: break key answered \"" << ToUtf8(*queued) << "\"\n";
+      if (vba::Val(*queued) == kBreakStop) broke_ = true;
+    }
     return queued;
+  }
+  if (Interrupted()) {
+    StopAt("interrupted (Ctrl-C) at the message \"" + FirstLine(request.prompt) +
+               "\": the run stops here, unanswered, before anything after it (a save too).",
+           kExitInterrupted);
   }
   const Question q = request.kind == Reply::Message    ? MessageQuestion(request)
                      : request.kind == Reply::BigMsg   ? BigMsgQuestion(request)
@@ -289,33 +324,37 @@ std::optional<Text> Answers::Answer(const addin::AnswerRequest& request) {
     if (request.kind == Reply::Message && !MatchChoice(q.choices, std::to_string(code))) {
       std::string buttons;
       for (const Choice& c : q.choices) buttons += (buttons.empty() ? "" : ", ") + c.word;
-      Stop("the queued answer " + WordOf(words, code) + " (answer " + std::to_string(given_[request.kind].size() + 1) +
-           " of the " + KindName(request.kind) + "s) is no button of the " + named + ", whose buttons are " + buttons +
-           "; the run stops here, before anything after it (a save too).");
+      StopAt("the queued answer " + WordOf(words, code) + " (answer " +
+                 std::to_string(given_[request.kind].size() + 1) + " of the " + KindName(request.kind) +
+                 "s) is no button of the " + named + ", whose buttons are " + buttons +
+                 "; the run stops here, before anything after it (a save too).",
+             kExitQuestion);
     }
     given_[request.kind].push_back(code);
-    err_ << "quillary: answered " << WordOf(words, code) << " (queued)\n";
+    Said() << "quillary: answered " << WordOf(words, code) << " (queued)\n";
     return queued;
   }
   const Choice& fallback = q.choices[q.defaultChoice];
   if (options_.ask == nullptr && overwriting && overwriting->code == fallback.code && overwriting->unattended != 0) {
     given_[request.kind].push_back(overwriting->unattended);
-    err_ << "quillary: answered " << WordOf(words, overwriting->unattended) << " (the default, " << fallback.word
-         << ", " << overwriting->does << ", which an unattended run does not do for you)\n";
+    Said() << "quillary: answered " << WordOf(words, overwriting->unattended) << " (the default, " << fallback.word
+           << ", " << overwriting->does << ", which an unattended run does not do for you)\n";
     return FromUtf8(std::to_string(overwriting->unattended));
   }
   if (options_.ask == nullptr && overwriting && overwriting->code == fallback.code) {
     const auto other =
         std::find_if(q.choices.begin(), q.choices.end(), [&](const Choice& c) { return c.code != fallback.code; });
-    Stop("stopped at the " + named + ": its default answer, " + fallback.word + ", " + std::string(overwriting->does) +
-         ", which an unattended run does not do for you; the run stops here, before anything after it (a save "
-         "too). To answer it, give " +
-         AnswersGiving(request.kind, fallback.code) +
-         (other == q.choices.end() ? "" : " (or " + AnswersGiving(request.kind, other->code) + ")") + ".");
+    StopAt("stopped at the " + named + ": its default answer, " + fallback.word + ", " +
+               std::string(overwriting->does) +
+               ", which an unattended run does not do for you; the run stops here, before anything after it (a save "
+               "too). To answer it, give " +
+               AnswersGiving(request.kind, fallback.code) +
+               (other == q.choices.end() ? "" : " (or " + AnswersGiving(request.kind, other->code) + ")") + ".",
+           kExitQuestion);
   }
   const int code = options_.ask != nullptr ? Ask(q, overwriting) : fallback.code;
   given_[request.kind].push_back(code);
-  err_ << "quillary: answered " << WordOf(words, code) << (options_.ask != nullptr ? "" : " (default)") << "\n";
+  Said() << "quillary: answered " << WordOf(words, code) << (options_.ask != nullptr ? "" : " (default)") << "\n";
   return FromUtf8(std::to_string(code));
 }
 

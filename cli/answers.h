@@ -9,15 +9,18 @@
 // (overwriting_questions.h): then the run stops at the question, or takes the answer
 // that the question's entry there names for unattended runs. A queued answer that is
 // no button of its message stops the run too. The break key is never asked: it answers
-// "NoBreak" unless an answer was queued.
+// "NoBreak" unless an answer was queued, or 6 once Ctrl-C asked the run to stop
+// (interrupt.h); a question asked after that stops the run, unanswered.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/overwriting_questions.h"
@@ -52,6 +55,16 @@ struct AnswerOptions {
   // How a stopped run names the answers that would answer the question: as the
   // --answer options of the commands on a range, or as a script's answer command.
   bool answersAsOptions = false;
+  // Questions an unattended session answers are not shown (--quiet).
+  bool quiet = false;
+  // Set when the person asked the run to stop (Ctrl-C); null: nobody can.
+  const std::atomic<bool>* interrupt = nullptr;
+};
+
+// Why the run stopped at a question, and the exit status that says so.
+struct Stop {
+  std::string why;
+  int status;
 };
 
 class Answers {
@@ -71,7 +84,14 @@ class Answers {
   std::optional<Text> Answer(const addin::AnswerRequest& request);
 
   // Why the run stopped at a question (once), or nothing when it did not.
-  std::optional<std::string> TakeStop();
+  std::optional<Stop> TakeStop();
+
+  // Whether the break key was answered with a stop since the last call (once): a
+  // queued answer of 6, or Ctrl-C.
+  bool TakeBreak() { return std::exchange(broke_, false); }
+
+  // Whether the person asked the run to stop.
+  bool Interrupted() const { return options_.interrupt != nullptr && options_.interrupt->load(); }
 
  private:
   struct Question {
@@ -88,7 +108,9 @@ class Answers {
   void Show(const Question& q) const;
   int Ask(const Question& q, const std::optional<OverwritingAnswer>& overwriting);
   // Records why the run stops and raises the error that ends the component's call.
-  [[noreturn]] void Stop(std::string why);
+  [[noreturn]] void StopAt(std::string why, int status);
+  // Shows a line of what the session answers, unless it keeps quiet.
+  std::ostream& Said();
   // The answers that would answer the next question of the kind with `code`: those
   // given so far to questions of the kind, then `code`, spelled as options or as a
   // script's command.
@@ -102,8 +124,10 @@ class Answers {
   // The codes answered so far, by kind.
   std::map<addin::Reply, std::vector<int>> given_;
   // Why the run stopped; `stopped_` stays set for the rest of the call.
-  std::optional<std::string> stop_;
+  std::optional<Stop> stop_;
   bool stopped_ = false;
+  bool broke_ = false;
+  bool interruptTold_ = false;
 };
 
 }  // namespace quillary::cli

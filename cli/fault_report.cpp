@@ -59,7 +59,7 @@ void ForEachSheetRow(xl::Worksheet& work, long firstRow, long column, long width
 // time, so the Items are counted first: a walk over the addresses and the Items notes
 // the rows that open an Item, and the walk that makes the lines then reads the
 // addresses and, of the Items, only those that open one.
-bool WriteDuplicatesList(Session& session, const host::Request& request, const std::string& head, std::ostream& out,
+bool WriteDuplicatesList(Session& session, int compareMode, const std::string& head, std::ostream& out,
                          std::string_view lead) {
   constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
   xl::Worksheet& work = session.Book().Worksheets().Item(host::kHiddenWorkSht);
@@ -74,7 +74,7 @@ bool WriteDuplicatesList(Session& session, const host::Request& request, const s
   ForEachSheetRow(work, firstRow, addressColumn, itemColumn - addressColumn + 1, [&](long, const Variant* row) {
     if (items::TextOf(row[0], addressScratch).empty()) return false;
     const TextView item = items::TextOf(row[itemColumn - addressColumn], itemScratch);
-    const bool first = items == 0 || !items::SameItem(item, current, request.CompareMode);
+    const bool first = items == 0 || !items::SameItem(item, current, compareMode);
     if (first) {
       ++items;
       current.assign(item);
@@ -133,12 +133,16 @@ bool WriteDuplicatesList(Session& session, const host::Request& request, const s
 }
 
 // The cells of the selection that hold `item`, as the fault locator finds them: each
-// cell once, hidden rows and columns and error values passed over.
-std::string CellsHolding(const xl::Range& selection, const Text& item, const host::Request& request) {
+// cell once, hidden rows and columns and error values passed over; the first
+// kShownCells of them, and how many more there are (an Item at which a limit was
+// reached may fill a column).
+std::string CellsHolding(const xl::Range& selection, const Text& item, bool ignoreIndex, int compareMode) {
+  constexpr long kShownCells = 20;
   const query::SearchItem searched(item);
   xl::Worksheet& sheet = selection.Parent();
   const std::span<const xl::Area> areas = selection.AreaList();
   std::string lines;
+  long found = 0;
   for (std::size_t k = 0; k < areas.size(); ++k) {
     const xl::Area& a = areas[k];
     for (long row = a.row1; row <= a.row2; ++row) {
@@ -148,36 +152,41 @@ std::string CellsHolding(const xl::Range& selection, const Text& item, const hos
         const Variant value = sheet.CellValue(row, col);
         if (value.IsEmpty() || value.IsError() || value.IsNull()) continue;
         const Text text = vba::CStr(value);
-        if (!query::MatchInCell(text, searched, request.IgnoreIndexMode, request.CompareMode).IsHit()) continue;
+        if (!query::MatchInCell(text, searched, ignoreIndex, compareMode).IsHit()) continue;
         if (vba::EqualsTrue(sheet.RowsHidden(row, row)) || vba::EqualsTrue(sheet.ColumnsHidden(col, col))) continue;
-        lines += "  " + CellName(row, col) + "\t" + Escaped(text) + "\n";
+        if (++found <= kShownCells) lines += "  " + CellName(row, col) + "\t" + Escaped(text) + "\n";
       }
     }
+  }
+  if (found > kShownCells) {
+    lines +=
+        "  ... and " + std::to_string(found - kShownCells) + " more cell" + (found - kShownCells > 1 ? "s" : "") + "\n";
   }
   return lines;
 }
 
 }  // namespace
 
-bool WriteFaultReport(Session& session, const xl::Range& selection, std::ostream& out, std::string_view lead) {
-  const host::Request& request = session.State().request;
-  const Text fault = vba::Trim(request.FaultMsg);
-  if (fault.empty()) return false;
+void WriteFaultReport(Session& session, const ShownFault& shown, std::ostream& out, std::string_view lead) {
+  const Text fault = vba::Trim(shown.fault);
   const std::string head = "fault: " + ToUtf8(fault);
-  const bool duplicatesWalk = request.IgnoreIndexMode && fault.find(u"Duplicate") != Text::npos &&
-                              vba::EqualsTrue(session.Control(host::ctl::main::kSort).Value());
-  if (duplicatesWalk && WriteDuplicatesList(session, request, head, out, lead)) return true;
-  const Text item = query::SearchText(session.ShownQueryItem());
+  const int compareMode = shown.ignoreIndex ? host::kTextCompare : host::kBinaryCompare;
+  const bool duplicatesWalk = shown.ignoreIndex && shown.sort && fault.find(u"Duplicate") != Text::npos;
+  if (duplicatesWalk && WriteDuplicatesList(session, compareMode, head, out, lead)) return;
+  const Text item = query::SearchText(shown.item);
   std::string report = head;
-  if (session.ShownQueryItem().empty()) {
+  const std::string cells = shown.item.empty() || !shown.selection
+                                ? ""
+                                : CellsHolding(*shown.selection, item, shown.ignoreIndex, compareMode);
+  if (shown.item.empty()) {
     report += "\n";
-  } else if (const std::string cells = CellsHolding(selection, item, request); cells.empty()) {
+  } else if (cells.empty()) {
     report += ", the Item " + Shown(item) + "\n";
   } else {
-    report += ", the Item " + Shown(item) + ", in these cells of " + ToUtf8(selection.Parent().Name()) + ":\n" + cells;
+    report +=
+        ", the Item " + Shown(item) + ", in these cells of " + ToUtf8(shown.selection->Parent().Name()) + ":\n" + cells;
   }
   out << lead << report;
-  return true;
 }
 
 }  // namespace quillary::cli

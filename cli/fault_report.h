@@ -11,17 +11,34 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string_view>
 
 #include "platform/excel/excel.h"
+#include "platform/runtime/value.h"
 
 namespace quillary::cli {
 
 class Session;
 
-// Writes the report of the fault of the Get/Try the session just ran on `selection`
-// after `lead`: one line and then one line for each Item or cell. False, with nothing
-// written, when the Get/Try ended without a fault.
-bool WriteFaultReport(Session& session, const xl::Range& selection, std::ostream& out, std::string_view lead);
+// A fault as the host sees it: a request (other than the host's own opening of the
+// Query) opened the Query form as the fault locator or the duplicates walk. What it
+// shows is read off the forms at that moment, as the user sees it, so that the same
+// holds when the component runs in the in-process server.
+struct ShownFault {
+  // The fault in words, as the main form's message label shows it ("Duplicate").
+  Text fault;
+  // The Item the Query form opened on.
+  Text item;
+  // The Item mode (the main form's CheckBox1), and Sort (its CheckBox3).
+  bool ignoreIndex = false;
+  bool sort = false;
+  // The selection the request ran on.
+  std::optional<xl::Range> selection;
+};
+
+// Writes the report of `fault` after `lead`: one line and then one line for each Item
+// or cell.
+void WriteFaultReport(Session& session, const ShownFault& fault, std::ostream& out, std::string_view lead);
 
 }  // namespace quillary::cli

@@ -11,22 +11,25 @@ namespace quillary::cli {
 
 namespace {
 
-constexpr RangeRequestForm kGetForm{.command = "get",
-                                    .positionals = 2,
-                                    .positionalWords = "a WORKBOOK and a RANGE",
-                                    .modeOption = true,
-                                    .saveOptions = true};
+const RangeRequestForm kGetForm{.command = "get",
+                                .positionals = 2,
+                                .positionalWords = "a WORKBOOK and a RANGE",
+                                .modeOption = true,
+                                .saveOptions = true,
+                                .ownOption = nullptr};
 
 // Get/Try on the selection, the Active Window text, then the count caption or the fault
-// with its cells, then the save the options ask for.
+// with its cells, then the save the options ask for (also after a fault: what the run
+// left is saved).
 int Steps(const RangeRequest& request, Session& session, ProgramIo& io) {
   if (const std::optional<int> end = OpenAndSelect(request, session, io)) return *end;
-  const xl::Range selection = session.App().ActiveWindow()->RangeSelection();
   const int status =
       RunScript(std::vector{RequestCommand(request, "GetSubtractSortCnt"), MakeCommand({"print", "window"})}, session,
                 io.out, io.err, request.program);
   if (status != kExitOk) return status;
-  if (!WriteFaultReport(session, selection, io.err, request.program + ": ")) {
+  if (const std::optional<ShownFault>& fault = session.RequestFault()) {
+    WriteFaultReport(session, *fault, io.err, request.program + ": ");
+  } else if (!request.quiet) {
     io.err << ToUtf8(session.Control(host::ctl::main::kCountLabel).Caption()) << "\n";
   }
   return RunScript(SaveCommands(request), session, io.out, io.err, request.program);
@@ -37,11 +40,14 @@ int Steps(const RangeRequest& request, Session& session, ProgramIo& io) {
 std::string GetHelp() {
   return "GET\n"
          "  quillary get WORKBOOK RANGE [OPTION...]\n"
-         "      Opens WORKBOOK (a workbook folder, CSV files or an xlsx file as for \"load\"),\n"
-         "      selects RANGE on its active sheet (or SHEET!RANGE; several areas separated by\n"
-         "      commas; whole columns and rows are cut to what they hold, as the host add-in\n"
-         "      does) and presses Get/Try: the Active Window text goes to standard output,\n"
-         "      the count caption (or the fault) and every message to standard error.\n"
+         "      Opens WORKBOOK (a workbook folder, CSV files or an xlsx file as for \"load\";\n"
+         "      \"-\": standard input), selects RANGE on its active sheet (or SHEET!RANGE;\n"
+         "      several areas separated by commas) and presses Get/Try: the Active Window\n"
+         "      text goes to standard output, the count caption (or the fault) and every\n"
+         "      message to standard error. A whole column (A:A) or row is cut to its used\n"
+         "      cells, as the host add-in does; a column from a row down (A2:A, or A2:C for\n"
+         "      three columns) to its used cells from that row on, so that a heading above\n"
+         "      the list stays out.\n"
          "      In CountIndex# mode a fault is marked in the Active Window text between\n"
          "      \" Quilet> \" and \" <Quilet\": the Items read so far and the duplicated Item\n"
          "      after them (\" Quilet> R1-R2, R2 <Quilet\"), or the Item that broke the grammar\n"
@@ -58,10 +64,10 @@ std::string GetHelp() {
          "  paste, run) follows on standard error, one \"quillary: phase\" line each.\n"
          "  Examples:\n"
          "    quillary get samples/parts 'Parts!A2:A6'            condense a column\n"
-         "    quillary get samples/parts 'Parts!A2:A12'           a duplicate and its two cells\n"
-         "    quillary get samples/parts 'Parts!B:B' --ignore-index --sort\n"
+         "    quillary get samples/parts 'Parts!A2:A'             a duplicate and its two cells\n"
+         "    quillary get samples/parts 'Parts!B2:B' --ignore-index --sort\n"
          "                                                        every duplicated name\n"
-         "    quillary get samples/revisions 'Names!A2:A9' --ignore-index --sort \\\n"
+         "    quillary get samples/revisions 'Names!A2:A' --ignore-index --sort \\\n"
          "      --tag-duplicates --set CompDupUserForm.LocatorLabel.Value=True --save-to tagged\n"
          "                                                        tag them, save a copy\n";
 }

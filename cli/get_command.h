@@ -9,9 +9,8 @@
 
 namespace quillary::cli {
 
-// Runs the get command with the arguments after "get"; returns the exit status of
-// `quillary --help` (EXIT STATUS): a Get/Try that ended on a grammar fault it reported
-// ran to its end.
+// Runs the get command with the arguments after "get"; returns the exit status
+// (exit_status.h): 1 for a Get/Try that showed a fault, which standard error names.
 int RunGet(std::span<const std::string> args, ProgramIo io);
 
 // The get command's part of --help.

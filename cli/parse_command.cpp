@@ -59,8 +59,8 @@ Text ScriptText(std::string text) {
   return FromUtf8(text);
 }
 
-// The option buttons set for the delimiter `word`, as "--set" options.
-void SetDelimiter(const std::string& word, std::vector<std::string>& shared) {
+// The option buttons set for the delimiter `word`.
+void SetDelimiter(const std::string& word, std::vector<Command>& settings) {
   const Delimiter* chosen = nullptr;
   for (const Delimiter& d : kDelimiters) {
     if (word == d.word) chosen = &d;
@@ -69,8 +69,8 @@ void SetDelimiter(const std::string& word, std::vector<std::string>& shared) {
     throw workbook::Failure("--delimiter takes comma, bar, semicolon or tab, not " + workbook::Quoted(word));
   for (const Delimiter& d : kDelimiters) {
     if (d.option == nullptr) continue;
-    shared.push_back("--set");
-    shared.push_back(ControlSpec(*d.option, "Value") + "=" + (d.option == chosen->option ? "True" : "False"));
+    settings.push_back(
+        MakeCommand({"set", ControlSpec(*d.option, "Value"), d.option == chosen->option ? "True" : "False"}));
   }
 }
 
@@ -79,40 +79,35 @@ void SetDelimiter(const std::string& word, std::vector<std::string>& shared) {
 ParseOptions ParseArguments(std::span<const std::string> args) {
   ParseOptions o;
   std::optional<std::string> scriptFile;
-  std::vector<std::string> shared;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw workbook::Failure(a + " needs a value");
-      return args[++i];
-    };
-    bool operand = false;
+  RangeRequestForm form{.command = "parse",
+                        .positionals = 3,
+                        .positionalWords = "a WORKBOOK, a RANGE and a SCRIPT",
+                        .modeOption = true,
+                        .saveOptions = true,
+                        .ownOption = nullptr};
+  form.ownOption = [&](ArgumentReader& a, RangeRequest& request) {
     for (const Operand& op : kOperands) {
-      if (a == op.option) {
+      if (a.Is(op.option)) {
         // An operand's text is taken as it is: set reads escapes, so they are written.
-        shared.push_back("--set");
-        shared.push_back(ControlSpec(*op.control, "Value") + "=" + Escaped(FromUtf8(value())));
-        operand = true;
+        request.settings.push_back(
+            MakeCommand({"set", ControlSpec(*op.control, "Value"), Escaped(FromUtf8(a.Value()))}));
+        return true;
       }
     }
-    if (operand) continue;
-    if (a == "--delimiter") {
-      SetDelimiter(value(), shared);
-    } else if (a == "--target") {
-      o.target = value();
-    } else if (a == "--script-file") {
-      scriptFile = value();
+    if (a.Is("--delimiter")) {
+      SetDelimiter(a.Value(), request.settings);
+    } else if (a.Is("--target")) {
+      o.target = a.Value();
+    } else if (a.Is("--script-file")) {
+      scriptFile = a.Value();
+      form.positionals = 2;
+      form.positionalWords = "a WORKBOOK and a RANGE with --script-file";
     } else {
-      shared.push_back(a);
+      return false;
     }
-  }
-  const RangeRequestForm form{
-      .command = "parse",
-      .positionals = scriptFile ? 2u : 3u,
-      .positionalWords = scriptFile ? "a WORKBOOK and a RANGE with --script-file" : "a WORKBOOK, a RANGE and a SCRIPT",
-      .modeOption = true,
-      .saveOptions = true};
-  o.request = ParseRangeRequest(shared, form);
+    return true;
+  };
+  o.request = ParseRangeRequest(args, form);
   o.script = ScriptText(scriptFile ? workbook::ReadScriptFile(*scriptFile) : o.request.positional[2]);
   return o;
 }
@@ -166,6 +161,43 @@ int Steps(const ParseOptions& o, Session& session, ProgramIo& io) {
   return RunScript(after, session, io.out, io.err, o.request.program);
 }
 
+// The parsing script as a user writes it: what parser/script.h reads and
+// parser/interpreter.h carries out, in the words of --help.
+constexpr std::string_view kScriptLanguage = R"(  THE PARSING SCRIPT
+      The script makes one output line of each row's text; the lines are then split
+      into columns at the output delimiter (--delimiter). A script ends at its second
+      "_" (at its first when it holds one; a script without "_" does nothing), and
+      what follows is ignored.
+      Commands. A command is one or more parts separated by "\"; a part with a COUNT
+      ends its command. Each part is COUNT LETTER ACTION MODE:
+        COUNT   how many times the part acts on a row; none: each time its text is
+                found
+        LETTER  the text it looks for: "," a comma, "s" a space ("s3": three
+                spaces), "t" a tab, "~" a run of spaces, "a" to "d" the texts of
+                --a to --d, "o" the output delimiter, "^" the character COUNT places
+                on
+        ACTION  ">" writes MODE in place of the text found, "-" MODE before it, "+"
+                MODE after it, "!" keeps it, "x" as ">" and drops what lies between
+                two such places
+        MODE    what is written: "o" the output delimiter, "'" nothing, or the text
+                of another LETTER
+      The parts of a command act from left to right wherever their texts are found;
+      the rest of the row is copied as it is. The first command that acts on a row
+      ends it: later commands run only on the rows where the earlier ones found
+      nothing. Where the output delimiter is written, the spaces around it go: a
+      column neither begins nor ends with spaces.
+      Row condition. A script may begin with two letters, Chr(31), a LETTER and a
+      number N, which test each row for the LETTER's text written N times: "by"
+      begins with it, "bn" does not, "ey" ends with it and one character more (as
+      the parse form writes its scripts), "en" does not, "cy" contains it, "cn" does
+      not. The rows it holds for run the commands after the first "\"
+      that comes before the first "_" (none: they are written as they are); the other
+      rows run the commands after the first "_". Give such a script with
+      --script-file: samples/report.parse holds "by", Chr(31), "a1_,>o_", which
+      leaves the lines that begin with --a's text whole and splits the others at
+      their commas.
+)";
+
 }  // namespace
 
 std::string ParseHelp() {
@@ -175,20 +207,31 @@ std::string ParseHelp() {
          "      Opens WORKBOOK, selects RANGE as for \"get\" and sends \"Parser\" with SCRIPT\n"
          "      as the parse form's script (from FILE: one line, which may hold the Chr(31) of\n"
          "      a row condition). The rows of the sheet the lines went to are printed, cells\n"
-         "      separated by tabs, as \"print cells\" prints them; every message goes to\n"
-         "      standard error.\n"
+         "      separated by tabs, as \"print cells\" prints them (the first column numbers\n"
+         "      each line by its row); every message goes to standard error.\n" +
+         std::string(kScriptLanguage) +
          "  --a TEXT, --b TEXT, --c TEXT, --d TEXT\n"
          "                        the texts of the operands a to d, as they are (a\n"
          "                        backslash is a backslash)\n"
          "  --delimiter comma|bar|semicolon|tab\n"
-         "                        the output delimiter (default comma)\n"
+         "                        the output delimiter (default comma): the character the\n"
+         "                        script's \"o\" writes. Each output line is then split into\n"
+         "                        columns at every such character, also one the row held\n"
+         "                        already: choose one the rows do not hold\n"
          "  --target SHEET        the lines go to that sheet (after asking when it holds\n"
          "                        data), or, when it is RANGE's own sheet, over the source\n"
          "                        cells; without it, to a new sheet SHEET-TxtToCol<n>\n" +
          RangeRequestOptionsHelp(true) +
          "  --mode MODE           the request's mode (default Null; it titles the messages)\n"
-         "  Example (each line split at its commas into tab-separated columns):\n"
-         "    quillary parse samples/report A1:A9 ',>o_' --delimiter tab\n";
+         "  Examples (the part lines of samples/report, \"R1, 10k , 0603, Resistor 1/10W\"):\n"
+         "    quillary parse samples/report A2:A3 ',>o_' --delimiter tab\n"
+         "      1\tR1\t10k\t0603\tResistor 1/10W\n"
+         "      2\tC1\t100n\t0402\tCapacitor X7R 16V\n"
+         "                        every comma made a column edge\n"
+         "    quillary parse samples/report A2:A3 '2,>o_' --delimiter tab\n"
+         "      1\tR1\t10k\t0603, Resistor 1/10W\n"
+         "      2\tC1\t100n\t0402 , Capacitor X7R 16V\n"
+         "                        the first two commas only\n";
 }
 
 int RunParse(std::span<const std::string> args, ProgramIo io) {

@@ -1,16 +1,20 @@
 #include "cli/program.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
 #include "cli/action_command.h"
+#include "cli/arguments.h"
 #include "cli/get_command.h"
 #include "cli/parse_command.h"
 #include "cli/script.h"
 #include "cli/session.h"
+#include "com/build_version.h"
 #include "drivers/routines.h"
 #include "host/routines.h"
 #include "workbook/failure.h"
@@ -22,11 +26,12 @@ namespace quillary::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: quillary run [--interactive | --unattended] [--verbose] [--through-com] SCRIPT|- [ARG...]\n"
-    "       quillary get WORKBOOK RANGE [OPTION...]\n"
-    "       quillary action WORKBOOK RANGE ACTION [OPTION...]\n"
-    "       quillary parse WORKBOOK RANGE SCRIPT|--script-file FILE [OPTION...]\n"
-    "       quillary [COMMAND] --help\n";
+    "usage: quillary run [--interactive | --unattended] [--verbose | --quiet] [--through-com] SCRIPT|- [ARG...]\n"
+    "       quillary get WORKBOOK|- RANGE [OPTION...]\n"
+    "       quillary action WORKBOOK|- RANGE ACTION [OPTION...]\n"
+    "       quillary parse WORKBOOK|- RANGE SCRIPT|--script-file FILE [OPTION...]\n"
+    "       quillary [COMMAND] --help\n"
+    "       quillary --version\n";
 
 constexpr std::string_view kIntro = R"(
 quillary runs the Quillary list-processing component the way its host add-in does, on an
@@ -40,6 +45,12 @@ in-memory spreadsheet: one request on a range of a workbook, or a script of comm
                                  script (see PARSE below)
   quillary run SCRIPT [ARG...]   runs the script file SCRIPT (see RUN below)
   quillary COMMAND --help        the part of this text about one command
+  quillary --version             the build's version (the in-process server's too)
+
+  Options take their value as "--name value" or "--name=value"; "--" ends the options
+  (an argument after it that begins with "-" is no option). WORKBOOK "-" reads a
+  workbook from standard input: CSV text (its encoding and separator found as for a
+  file; one sheet, Sheet1) or an xlsx package; it is saved only with --save-to.
 
 )";
 
@@ -53,6 +64,9 @@ constexpr std::string_view kRunHelp = R"(RUN
                         script)
   --verbose             the whole text of every question and message (always so when
                         a person answers at the terminal)
+  --quiet               standard error keeps to faults, errors, stops and notes: the
+                        questions an unattended run answers, the Query form's cells
+                        and the count are not shown
   --through-com         (the Windows build) sends the script's requests and Query
                         events to the in-process server quillary3.dll, created as
                         Quillary3.ExcelConnect and Quillary3.ExcelQueryFormConnect by
@@ -72,10 +86,15 @@ SCRIPTS
   default; any other "$" is itself ($A$1). Every line is checked before the first command
   runs: its command, its argument count and each word that can be checked without the
   workbook (ranges, controls and the values they take, answer words, counts, keywords);
-  a bad line runs nothing and is named with the word at fault. A UTF-8 byte order mark
+  a bad line runs nothing and is named with the word at fault. The lines are read one
+  at a time and kept, checked, in a compact form (in a temporary file beyond its first
+  MiB), so that a long script costs little memory. A UTF-8 byte order mark
   at the start of the file is skipped. Paths are relative to the current directory. A
   line beginning with "#### expected" ends the script: scenario files (tests/scenarios)
   keep their expected results after it.
+  A script runs with the rights of the user who runs it: it reads and writes the files
+  and folders it names, by any path that user can reach (absolute, or with ".."), and
+  no others. Run only scripts you trust, as you would a shell script.
 
 COMMANDS
 )";
@@ -92,33 +111,26 @@ QUESTIONS
   button. An unattended run never takes a default that writes over, clears or deletes
   what cells hold (a destination beside the selection that is not empty, a tag column,
   a worksheet that holds data, a cell's comment): it stops at that question with status
-  1, before anything after it (a save too), and names the answers that would answer it.
+  3, before anything after it (a save too), and names the answers that would answer it.
   A queued answer that is no button of its message stops the run the same way. The big
   message form and the compare dialog and the Query's end-of-pass dialog are answered
   the same way from their own queues. The break key is never asked: it answers NoBreak
-  unless "answer break" queued something. Events queued with "query-events" are sent
-  into the component while the Query form is shown; the cell the form shows (the active
-  cell) is reported when it opens and after each event. With none queued, an
-  interactive session shows the Query form at the terminal (its caption, labels, texts,
-  the cell and its comment) and takes its buttons by name until Close: n next, r
-  replace [TEXT], u undo, b bookmark, x remove bookmark, d different name, s search
-  TEXT, c close (Enter presses Next). The component's beeps are bell characters on
-  standard error when it is a terminal, and nothing otherwise. An error of the
-  component prints its number, source and description and ends the script with status
-  1, unless "on-error continue" was given.
-
-EXIT STATUS
-  The same for run, get, action and parse:
-  0  the run went to its end, also when the component stopped a request after telling
-     why in a message;
-  1  the run stopped part-way: a command of a script failed (a workbook it loads or
-     saves, an error of the component), a save failed, or a question stopped it (see
-     QUESTIONS);
-  2  nothing ran, for a bad argument: an unknown command or option, a script line that
-     is bad (every line is checked first), a script or workbook that cannot be read, a
-     RANGE that is no range or not in the workbook, a control or value --set cannot set,
-     an answer --answer cannot give, an ACTION that is no entry of the Action list, a
-     save target that cannot take the workbook.
+  unless "answer break" queued something, or 6 (stop) once Ctrl-C was pressed; a
+  question the component asks after Ctrl-C is not answered: the run stops there.
+  At a terminal, a long request's progress (what the component writes on the status
+  bar) is shown on standard error as one line that rewrites itself, where a load or a
+  save says what it is doing meanwhile; off a terminal none of it is shown. Events queued with "query-events" are sent into the component while
+  the Query form is shown; the cell the form shows (the active cell) is reported when
+  it opens and after each event. With none queued, an interactive session shows the
+  Query form at the terminal (its caption, labels, texts, the cell and its comment)
+  and takes its buttons by name until Close: n next, r replace [TEXT], u undo, b
+  bookmark, x remove bookmark, d different name, s search TEXT, c close (Enter presses
+  Next). A request that opens the Query form on a fault (the fault locator, or the
+  duplicates walk) is followed by the fault on standard error: its words, its Item and
+  the cells of the selection that hold it (EXIT STATUS 1). The component's beeps are
+  bell characters on standard error when it is a terminal, and nothing otherwise. An
+  error of the component prints its number, source and description and ends the script
+  with status 4, unless "on-error continue" was given.
 )";
 
 constexpr std::string_view kFoldersHelp = R"(
@@ -159,69 +171,92 @@ WORKBOOK FOLDERS
   any error; a save cut short is finished or removed by the next save (a load changes
   nothing: it reads the workbook as that save's journal says). A save of a folder waits
   for another process's save of it.
+  A save (to a folder or an xlsx file) writes through a symbolic link only when the
+  workbook was loaded through it, and to a new name replaces only a workbook of its
+  kind (or an empty file). It never makes a file readable by more people than the file
+  it replaces or, for a new file, than the files the workbook was loaded from.
 )";
 
 struct Options {
   std::optional<bool> interactive;
   bool verbose = false;
+  bool quiet = false;
   bool throughCom = false;
   std::string script;
   std::vector<std::string> scriptArgs;
 };
 
+// The options of run go before SCRIPT; what follows it is the script's.
 Options ParseArgs(std::span<const std::string> args, bool canGoThroughCom) {
   if (args.empty() || args[0] != "run")
     throw workbook::Failure(args.empty() ? "no command given" : "unknown command " + workbook::Quoted(args[0]));
   Options o;
-  std::size_t i = 1;
-  for (; i < args.size() && args[i].starts_with("--"); ++i) {
-    if (args[i] == "--interactive") {
+  ArgumentReader a(args.subspan(1));
+  bool scriptGiven = false;
+  while (!scriptGiven && a.Next()) {
+    if (!a.IsOption()) {
+      o.script = a.Name();
+      o.scriptArgs.assign(a.Rest().begin(), a.Rest().end());
+      scriptGiven = true;
+      continue;
+    }
+    a.NoValue();
+    if (a.Is("--interactive")) {
       o.interactive = true;
-    } else if (args[i] == "--unattended") {
+    } else if (a.Is("--unattended")) {
       o.interactive = false;
-    } else if (args[i] == "--verbose") {
+    } else if (a.Is("--verbose")) {
       o.verbose = true;
-    } else if (args[i] == "--through-com") {
+    } else if (a.Is("--quiet")) {
+      o.quiet = true;
+    } else if (a.Is("--through-com")) {
       if (!canGoThroughCom) {
         throw workbook::Failure("--through-com needs the Windows build of quillary, beside the in-process server");
       }
       o.throughCom = true;
     } else {
-      throw workbook::Failure("unknown option " + workbook::Quoted(args[i]));
+      a.Unknown();
     }
   }
-  if (i >= args.size()) throw workbook::Failure("no script given");
-  o.script = args[i];
+  if (!scriptGiven) throw workbook::Failure("no script given");
   if (o.interactive.value_or(false) && o.script == "-") {
     throw workbook::Failure("--interactive needs a script file: standard input carries the script");
   }
-  o.scriptArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
   return o;
 }
 
-std::string ReadScript(const std::string& name, std::istream& in) {
-  std::ostringstream text;
-  if (name == "-") {
-    text << in.rdbuf();
-    return text.str();
-  }
-  return workbook::ReadScriptFile(name);
+// Opens the script file: a file or anything read through like one (a pipe: "run
+// <(...)"), but not a folder.
+std::ifstream OpenScript(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec))
+    throw workbook::Failure(workbook::QuotedPath(name) + " is a folder, not a script");
+  std::ifstream file(name, std::ios::binary);
+  if (!file) throw workbook::Failure("cannot read the script " + workbook::QuotedPath(name));
+  return file;
 }
 
 int RunScriptFile(const Options& o, ProgramIo io) {
-  std::vector<Command> commands;
+  // Every line is read and checked before the first command runs; a script that cannot
+  // be read or holds a bad line runs nothing.
+  std::unique_ptr<CheckedScript> script;
   try {
-    commands = ParseScript(ReadScript(o.script, io.in), o.scriptArgs);
+    if (o.script == "-") {
+      script = std::make_unique<CheckedScript>(io.in, o.scriptArgs);
+    } else {
+      std::ifstream file = OpenScript(o.script);
+      script = std::make_unique<CheckedScript>(file, o.scriptArgs);
+    }
   } catch (const workbook::Failure& f) {
-    // A script that cannot be read or holds a bad line runs nothing.
     io.err << "quillary: " << f.what() << "\n";
     return kExitUsage;
   }
   // Standard input answers questions only when it is a terminal and not the script.
   const bool interactive = o.interactive.value_or(io.inIsTerminal && o.script != "-");
-  Session session(io.err, SessionOptionsFor(io, interactive, o.verbose, false),
+  Session session(io.err, SessionOptionsFor(io, interactive, o.verbose, o.quiet, false),
                   o.throughCom ? io.throughCom() : nullptr);
-  return RunScript(commands, session, io.out, io.err);
+  const int status = RunScript(*script, session, io.out, io.err, "quillary", FaultReports::kAfterEachRequest);
+  return WorseStatus(status, session.RequestsStatus());
 }
 
 // The names the component answers to, from its own tables.
@@ -251,29 +286,38 @@ std::string RunHelp() {
   return std::string(kRunHelp) + std::string(kScriptsHelp) + CommandHelp() + "\n" + RoutinesHelp();
 }
 
-bool AsksForHelp(std::span<const std::string> args) {
-  return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
-}
-
 }  // namespace
 
-SessionOptions SessionOptionsFor(const ProgramIo& io, bool interactive, bool verbose, bool answersAsOptions) {
+SessionOptions SessionOptionsFor(const ProgramIo& io, bool interactive, bool verbose, bool quiet,
+                                 bool answersAsOptions) {
   SessionOptions options;
   options.answers.ask = interactive ? &io.in : nullptr;
   options.answers.wholeTexts = verbose || (interactive && io.errIsTerminal);
   options.answers.answersAsOptions = answersAsOptions;
+  options.answers.quiet = quiet && !verbose;
+  options.answers.interrupt = io.interrupt;
   options.errIsTerminal = io.errIsTerminal;
+  options.progress = io.progress;
+  options.clock = io.clock;
   return options;
 }
 
+std::string VersionText() { return "quillary " QUILLARY_FILE_VERSION_TEXT "\n"; }
+
 std::string HelpText() {
   return std::string(kUsage) + std::string(kIntro) + RunHelp() + "\n" + GetHelp() + "\n" + ActionHelp() + "\n" +
-         ParseHelp() + std::string(kAnswers) + std::string(kFoldersHelp);
+         ParseHelp() + std::string(kAnswers) + ExitStatusHelp() + std::string(kFoldersHelp);
 }
 
-int RunProgram(std::span<const std::string> args, ProgramIo io) {
+namespace {
+
+int RunCommand(std::span<const std::string> args, ProgramIo io) {
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
     io.out << HelpText();
+    return kExitOk;
+  }
+  if (!args.empty() && args[0] == "--version") {
+    io.out << VersionText();
     return kExitOk;
   }
   // Each command answers --help with its own part of the text.
@@ -287,12 +331,17 @@ int RunProgram(std::span<const std::string> args, ProgramIo io) {
                   {"run", nullptr, RunHelp}};
   for (const auto& command : commands) {
     if (args.empty() || args[0] != command.name) continue;
-    if (AsksForHelp(args.subspan(1))) {
-      io.out << command.help() << kAnswers;
+    const auto options = args.subspan(1);
+    if (AsksFor(options, "--help") || AsksFor(options, "-h")) {
+      io.out << command.help() << kAnswers << ExitStatusHelp();
+      return kExitOk;
+    }
+    if (AsksFor(options, "--version")) {
+      io.out << VersionText();
       return kExitOk;
     }
     // The commands on a range of a workbook say themselves what they take.
-    if (command.run != nullptr) return command.run(args.subspan(1), io);
+    if (command.run != nullptr) return command.run(options, io);
   }
   Options options;
   try {
@@ -303,10 +352,30 @@ int RunProgram(std::span<const std::string> args, ProgramIo io) {
   }
   try {
     return RunScriptFile(options, io);
+  } catch (const std::bad_alloc&) {
+    io.err << "quillary: too little memory: the script's work is too large for the memory left\n";
+    return kExitFailed;
   } catch (const std::exception& e) {
     io.err << "quillary: " << e.what() << "\n";
     return kExitFailed;
   }
+}
+
+}  // namespace
+
+int RunProgram(std::span<const std::string> args, ProgramIo io) {
+  if (!io.errIsTerminal) return RunCommand(args, io);
+  // At a terminal the component's progress is shown on one line of standard error,
+  // which anything else written there clears first.
+  ProgressLine line(*io.err.rdbuf(), io.errColumns);
+  std::ostream err(&line);
+  ProgramIo terminal{io.in,           io.out,           err,           io.inIsTerminal,
+                     io.exitAfterRun, io.errIsTerminal, io.throughCom, io.interrupt,
+                     io.errColumns,   io.clock,         &line};
+  const int status = RunCommand(args, terminal);
+  line.Clear();
+  err.flush();
+  return status;
 }
 
 }  // namespace quillary::cli

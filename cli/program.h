@@ -2,19 +2,16 @@
 // apart from main() so that tests run the program in-process.
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
 #include <span>
 #include <string>
 
 #include "cli/connection.h"
+#include "cli/exit_status.h"
 #include "cli/session.h"
 
 namespace quillary::cli {
-
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
 
 // The streams the program works with, and whether standard input is a terminal.
 struct ProgramIo {
@@ -31,6 +28,14 @@ struct ProgramIo {
   // Makes the connection of `run --through-com` (the Windows build's in-process server);
   // empty where the build has none.
   ConnectionMaker throughCom = nullptr;
+  // Set when the person asks the run to stop (Ctrl-C: interrupt.h); null: nobody can.
+  const std::atomic<bool>* interrupt = nullptr;
+  // The width of the terminal standard error is, in characters.
+  std::size_t errColumns = 80;
+  // The component's clock; null: the system's.
+  sys::Clock* clock = nullptr;
+  // Where the component's progress is shown (set by RunProgram on a terminal).
+  ProgressLine* progress = nullptr;
 };
 
 // Runs `quillary` with the arguments after the program name; returns the exit status.
@@ -40,7 +45,12 @@ int RunProgram(std::span<const std::string> args, ProgramIo io);
 std::string HelpText();
 
 // How a session of the program shows and answers questions: whole texts with --verbose
-// or to a person answering at a terminal; beeps only on a terminal.
-SessionOptions SessionOptionsFor(const ProgramIo& io, bool interactive, bool verbose, bool answersAsOptions);
+// or to a person answering at a terminal, none that are answered unattended with
+// --quiet; beeps and progress only on a terminal.
+SessionOptions SessionOptionsFor(const ProgramIo& io, bool interactive, bool verbose, bool quiet,
+                                 bool answersAsOptions);
+
+// The version of quillary, the in-process server's (the DLL's version resource).
+std::string VersionText();
 
 }  // namespace quillary::cli

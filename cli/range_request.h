@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/program.h"
 #include "cli/script.h"
 #include "cli/session.h"
@@ -28,8 +29,9 @@ struct RangeRequest {
   // Commands run before the selection: control settings and queued answers.
   std::vector<Command> settings;
   std::optional<bool> interactive;
-  // --verbose: the whole texts of questions and messages.
+  // --verbose: the whole texts of questions and messages; --quiet: none of them.
   bool verbose = false;
+  bool quiet = false;
   // --save: back to WORKBOOK; --save-to PATH (only where the command allows it).
   bool save = false;
   std::optional<std::string> saveTo;
@@ -42,7 +44,13 @@ struct RangeRequestForm {
   const char* positionalWords;  // for the message on a wrong count: "a WORKBOOK and a RANGE"
   bool modeOption = false;
   bool saveOptions = false;
+  // The command's own options: takes the option the reader is on and returns true, or
+  // returns false for an option it does not know.
+  std::function<bool(ArgumentReader&, RangeRequest&)> ownOption;
 };
+
+// The WORKBOOK that stands for standard input, which carries the workbook's CSV text.
+inline constexpr std::string_view kStandardInput = "-";
 
 // Parses the arguments after the command's name and checks them (RANGE's form, the
 // controls and values of --set, the answers of --answer, the place --save or --save-to
@@ -53,10 +61,11 @@ RangeRequest ParseRangeRequest(std::span<const std::string> args, const RangeReq
 // becomes the active sheet, as a user selects); then has the component trim whole
 // columns and rows of the selection to what they hold, as the host add-in does before
 // a request ("WholeColRow" with the request's mode). Returns nothing when the request
-// may go on, else the exit status to end with: 2, with a message naming the argument,
-// when the workbook cannot be read, has no such sheet or the range is not on it; 0 when
-// the trimming stopped after its message (nothing in the columns, say); 1 when it
-// failed.
+// may go on, else the exit status to end with (exit_status.h): 2, with a message naming
+// the argument, when the workbook cannot be read, has no such sheet or the range is not
+// on it; 1 when the selection holds nothing (the trimming said so, or a column from a
+// row on holds nothing there), with a note that nothing was saved when a save was
+// asked for; the status of a stop when the trimming stopped.
 std::optional<int> OpenAndSelect(const RangeRequest& request, Session& session, ProgramIo& io);
 
 // The request: ROUTINE sent with the request's mode (Null without one).

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <istream>
 #include <ostream>
 #include <sstream>
 
 #include "cli/controls.h"
+#include "cli/exit_status.h"
+#include "cli/fault_report.h"
 #include "cli/nearest.h"
 #include "cli/session.h"
 #include "host/routines.h"
@@ -605,21 +610,20 @@ void CheckCellText(Args a) {
   Unescaped(a[1]);
 }
 
-// A control's property and value are tried on the host's forms as they start: every
-// control is there with its kind, and what a control takes does not depend on its state.
-void CheckSet(Args a) {
-  forms::HostFormSet scratch(host::ctl::kAll);
-  SetProperty(FindControlProperty(scratch, a[0]), ToUtf8(Unescaped(a[1])));
+// A control's property and value are tried on a set of the host's forms kept for the
+// checks (made once: a script may hold millions of lines): every control is there with
+// its kind, and what a control takes does not depend on its state.
+forms::HostFormSet& ScratchForms() {
+  static forms::HostFormSet scratch(host::ctl::kAll);
+  return scratch;
 }
 
-void CheckPrintControl(Args a) {
-  forms::HostFormSet scratch(host::ctl::kAll);
-  FindControlProperty(scratch, a[0]);
-}
+void CheckSet(Args a) { SetProperty(FindControlProperty(ScratchForms(), a[0]), ToUtf8(Unescaped(a[1]))); }
+
+void CheckPrintControl(Args a) { FindControlProperty(ScratchForms(), a[0]); }
 
 void CheckList(Args a) {
-  forms::HostFormSet scratch(host::ctl::kAll);
-  const forms::ControlKind kind = FindControl(scratch, a[0]).Kind();
+  const forms::ControlKind kind = FindControl(ScratchForms(), a[0]).Kind();
   if (kind != forms::ControlKind::ListBox && kind != forms::ControlKind::ComboBox) {
     throw workbook::Failure(a[0] + " is no list box");
   }
@@ -788,7 +792,15 @@ const std::vector<Spec>& Specs() {
 
 // ----- parsing -----
 
-std::vector<std::string> NameWords(const Spec& spec) { return workbook::SplitWords(spec.name); }
+// The words of a command's name, split once for the table.
+const std::vector<std::string>& NameWords(const Spec& spec) {
+  static const std::vector<std::vector<std::string>> kNames = [] {
+    std::vector<std::vector<std::string>> names;
+    for (const Spec& s : Specs()) names.push_back(workbook::SplitWords(s.name));
+    return names;
+  }();
+  return kNames[static_cast<std::size_t>(&spec - Specs().data())];
+}
 
 // The command table entry the words begin with; the longest name wins.
 std::size_t FindSpec(const std::vector<std::string>& words) {
@@ -797,7 +809,7 @@ std::size_t FindSpec(const std::vector<std::string>& words) {
   std::size_t bestLength = 0;
   std::vector<std::string> seconds;
   for (std::size_t i = 0; i < specs.size(); ++i) {
-    const auto name = NameWords(specs[i]);
+    const std::vector<std::string>& name = NameWords(specs[i]);
     if (name[0] == words[0] && name.size() > 1) seconds.push_back(name[1]);
     if (name.size() <= words.size() && std::equal(name.begin(), name.end(), words.begin()) &&
         name.size() > bestLength) {
@@ -921,62 +933,214 @@ Command MakeCommand(std::vector<std::string> words) {
   return ParseLine(std::move(words), 0);
 }
 
-std::vector<Command> ParseScript(std::string_view text, std::span<const std::string> args) {
-  std::vector<Command> commands;
-  long line = 0;
-  // A byte order mark that an editor put at the start of the file is no part of it.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  while (start < text.size()) {
-    ++line;
-    auto end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (text.substr(start, end - start).starts_with(kScriptEnd)) break;
-    try {
-      auto words = workbook::SplitWords(text.substr(start, end - start));
-      for (std::string& w : words) w = Substitute(w, args);
-      if (!words.empty()) commands.push_back(ParseLine(std::move(words), line));
-    } catch (const workbook::Failure& f) {
-      throw workbook::Failure("line " + std::to_string(line) + ": " + f.what());
-    }
-    start = end + 1;
+namespace {
+
+// A byte order mark that an editor put at the start of the file is no part of it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void PutNumber(std::string& into, std::size_t n) {
+  do {
+    into += static_cast<char>((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+    n >>= 7;
+  } while (n != 0);
+}
+
+// What a command that ran out of memory was given too much of.
+std::string TooLarge(const Spec& spec) {
+  const std::string_view name = spec.name;
+  if (name == "load") return "the workbook is too large for the memory left";
+  if (name == "save") return "the workbook is too large to save in the memory left";
+  if (name == "call" || name == "event") {
+    return "the request's work, the Items of its selection and the lists made of them, is too large for the memory "
+           "left";
   }
+  if (name.starts_with("cell")) return "the cells it fills are too many for the memory left";
+  if (name.starts_with("print")) return "what it prints is too large for the memory left";
+  return "what it was given is too large for the memory left";
+}
+
+// The command's words as a script line, for a message.
+std::string CommandLine(const Command& command) {
+  std::string line;
+  for (const std::string& w : command.words) {
+    if (!line.empty()) line += ' ';
+    line += w.size() > 40 ? workbook::QuoteWord(w.substr(0, 40)) + "..." : workbook::QuoteWord(w);
+  }
+  return line;
+}
+
+// The commands of a span, one at a time.
+class SpanSource final : public CommandSource {
+ public:
+  explicit SpanSource(std::span<const Command> commands) : commands_(commands) {}
+  bool Next(Command& command) override {
+    if (next_ >= commands_.size()) return false;
+    command = commands_[next_++];
+    return true;
+  }
+
+ private:
+  std::span<const Command> commands_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+CheckedScript::CheckedScript(std::istream& in, std::span<const std::string> args) {
+  long line = 0;
+  std::string text;
+  try {
+    while (std::getline(in, text)) {
+      ++line;
+      if (line == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+      if (text.starts_with(kScriptEnd)) break;
+      try {
+        auto words = workbook::SplitWords(text);
+        for (std::string& w : words) w = Substitute(w, args);
+        if (!words.empty()) Keep(ParseLine(std::move(words), line));
+      } catch (const workbook::Failure& f) {
+        throw workbook::Failure("line " + std::to_string(line) + ": " + f.what());
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    throw workbook::Failure("line " + std::to_string(line + 1) + ": the script is too large for the memory left (" +
+                            std::to_string(text.size()) + " bytes of the line read)");
+  }
+  if (in.bad()) throw workbook::Failure("line " + std::to_string(line + 1) + ": the script cannot be read");
+  if (spilled_ != nullptr) {
+    Spill();
+    std::rewind(spilled_);
+  }
+  reading_ = true;
+}
+
+CheckedScript::~CheckedScript() {
+  if (spilled_ != nullptr) std::fclose(spilled_);
+}
+
+void CheckedScript::Keep(const Command& command) {
+  PutNumber(held_, static_cast<std::size_t>(command.line));
+  PutNumber(held_, command.spec);
+  PutNumber(held_, command.words.size());
+  for (const std::string& w : command.words) {
+    PutNumber(held_, w.size());
+    held_ += w;
+  }
+  if (held_.size() >= kHeldInMemory) Spill();
+}
+
+// The commands held so far go to the temporary file, made at the first spill; where
+// none can be made they stay in memory.
+void CheckedScript::Spill() {
+  if (spilled_ == nullptr) spilled_ = std::tmpfile();
+  if (spilled_ == nullptr) return;
+  if (std::fwrite(held_.data(), 1, held_.size(), spilled_) != held_.size()) {
+    throw workbook::Failure("the checked script cannot be kept in a temporary file: " +
+                            std::string(std::strerror(errno)));
+  }
+  std::string().swap(held_);
+}
+
+std::size_t CheckedScript::Read(char* into, std::size_t n) {
+  if (spilled_ != nullptr) return std::fread(into, 1, n, spilled_);
+  n = std::min(n, held_.size() - readAt_);
+  std::copy_n(held_.data() + readAt_, n, into);
+  readAt_ += n;
+  return n;
+}
+
+bool CheckedScript::Next(Command& command) {
+  if (!reading_) return false;
+  const auto number = [&](std::size_t& n) {
+    n = 0;
+    for (int shift = 0;; shift += 7) {
+      char byte = 0;
+      if (Read(&byte, 1) != 1) return false;
+      n |= static_cast<std::size_t>(static_cast<unsigned char>(byte) & 0x7F) << shift;
+      if ((static_cast<unsigned char>(byte) & 0x80) == 0) return true;
+    }
+  };
+  std::size_t line = 0, words = 0;
+  if (!number(line)) return false;
+  if (!number(command.spec) || !number(words)) throw workbook::Failure("the checked script was cut short");
+  command.line = static_cast<long>(line);
+  command.words.resize(words);
+  for (std::string& w : command.words) {
+    std::size_t size = 0;
+    if (!number(size)) throw workbook::Failure("the checked script was cut short");
+    w.resize(size);
+    if (Read(w.data(), size) != size) throw workbook::Failure("the checked script was cut short");
+  }
+  return true;
+}
+
+std::vector<Command> ParseScript(std::string_view text, std::span<const std::string> args) {
+  std::istringstream in{std::string(text)};
+  CheckedScript script(in, args);
+  std::vector<Command> commands;
+  for (Command c; script.Next(c);) commands.push_back(c);
   return commands;
 }
 
 int RunScript(std::span<const Command> commands, Session& session, std::ostream& out, std::ostream& err,
-              std::string_view program) {
+              std::string_view program, FaultReports reports) {
+  SpanSource source(commands);
+  return RunScript(source, session, out, err, program, reports);
+}
+
+int RunScript(CommandSource& commands, Session& session, std::ostream& out, std::ostream& err, std::string_view program,
+              FaultReports reports) {
   Context context{session, out, err, program, ""};
-  for (const Command& command : commands) {
+  for (Command command; commands.Next(command);) {
     const Spec& spec = Specs()[command.spec];
     const Args args = Args(command.words).subspan(NameWords(spec).size());
     const std::string where = command.line > 0 ? "line " + std::to_string(command.line) + ": " : "";
     context.where = where;
     // A run stopped at a question ends here, whatever the component made of the stop.
-    const auto stopped = [&] {
-      std::optional<std::string> why = session.Answers().TakeStop();
+    const auto stopped = [&]() -> std::optional<int> {
+      std::optional<Stop> stop = session.Answers().TakeStop();
       out.flush();
-      if (why) err << program << ": " << where << *why << "\n";
-      return why.has_value();
+      if (!stop) return std::nullopt;
+      err << program << ": " << where << stop->why << "\n";
+      return stop->status;
     };
     try {
       spec.run(context, args);
-      if (spec.component && stopped()) return 1;
+      if (spec.component) {
+        if (const std::optional<int> status = stopped()) return *status;
+      }
+      if (reports == FaultReports::kAfterEachRequest && spec.run == &Call && session.RequestFault()) {
+        out.flush();
+        WriteFaultReport(session, *session.RequestFault(), err, std::string(program) + ": " + where);
+      }
     } catch (const Error& e) {
       out.flush();
-      if (stopped()) return 1;
-      err << program << ": " << where << "error " << e.Number() << " in " << e.Source() << ": " << e.Description()
-          << "\n";
+      if (const std::optional<int> status = stopped()) return *status;
+      err << program << ": " << where << "error " << e.Number() << " in " << e.Source() << ": " << e.Description();
+      if (e.Number() == err::kOutOfMemory) err << ": " << TooLarge(spec);
+      err << "\n";
       if (spec.component && context.continueOnError) continue;
-      return 1;
+      return kExitFailed;
+    } catch (const std::bad_alloc&) {
+      out.flush();
+      static_cast<void>(stopped());
+      err << program << ": " << where << "too little memory for " << CommandLine(command) << ": " << TooLarge(spec)
+          << "\n";
+      return kExitFailed;
     } catch (const std::exception& e) {
       out.flush();
       err << program << ": " << where << e.what() << "\n";
-      return 1;
+      return kExitFailed;
+    }
+    if (session.Interrupted()) {
+      out.flush();
+      err << program << ": " << where << "interrupted (Ctrl-C): the run stops here, before anything after it (a save "
+          << "too)\n";
+      return kExitInterrupted;
     }
   }
   out.flush();
-  return 0;
+  return kExitOk;
 }
 
 std::string CommandHelp() {

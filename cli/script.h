@@ -6,6 +6,7 @@
 // listed by CommandHelp().
 #pragma once
 
+#include <cstdio>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -31,23 +32,71 @@ struct Command {
   std::size_t spec = 0;            // index into the command table
 };
 
-// Reads a whole script and checks every command before any runs: its name, its
-// argument count and each argument that can be checked without the workbook (ranges,
-// control properties and their values, answer words, counts and keywords). Raises
-// Failure "line N: ..." at the first fault. A UTF-8 byte order mark at the start is
-// skipped.
+// Commands given one at a time.
+class CommandSource {
+ public:
+  virtual ~CommandSource() = default;
+  // The next command; false after the last.
+  virtual bool Next(Command& command) = 0;
+};
+
+// A script read a line at a time, every line checked before any command runs: its name,
+// its argument count and each argument that can be checked without the workbook
+// (ranges, control properties and their values, answer words, counts and keywords).
+// Construction reads and checks the whole script, raising Failure "line N: ..." at the
+// first fault (a line too long for the memory left is such a fault). A UTF-8 byte order
+// mark at the start is skipped.
+//
+// The script itself is not kept: the commands its lines make, checked and with their
+// arguments put in, are kept in a compact form (each word with its length, one after
+// the other), in memory up to kHeldInMemory bytes and beyond that in a temporary file
+// that no folder lists, so that a script of any length costs little memory. Next gives
+// them back in order, once.
+class CheckedScript final : public CommandSource {
+ public:
+  static constexpr std::size_t kHeldInMemory = std::size_t{1} << 20;
+
+  CheckedScript(std::istream& in, std::span<const std::string> args);
+  ~CheckedScript() override;
+  CheckedScript(const CheckedScript&) = delete;
+  CheckedScript& operator=(const CheckedScript&) = delete;
+
+  bool Next(Command& command) override;
+
+  // The bytes of commands held in memory now.
+  std::size_t BytesInMemory() const { return held_.capacity(); }
+
+ private:
+  void Keep(const Command& command);
+  void Spill();
+  std::size_t Read(char* into, std::size_t n);
+
+  std::string held_;
+  std::size_t readAt_ = 0;
+  std::FILE* spilled_ = nullptr;
+  bool reading_ = false;
+};
+
+// Reads a whole script and checks every command before any runs (as CheckedScript).
 std::vector<Command> ParseScript(std::string_view text, std::span<const std::string> args);
 
 // One command of these words, checked as ParseScript checks a line; the words are taken
 // as they are (no quotes, comments or ${N} are read in them). Raises Failure.
 Command MakeCommand(std::vector<std::string> words);
 
+// Whether RunScript reports the fault a request showed (fault_report.h) after each
+// request of the script, or leaves that to its caller.
+enum class FaultReports { kByTheCaller, kAfterEachRequest };
+
 // Runs the commands; what `print` shows goes to `out`, errors, notes and questions to
 // `err` ("PROGRAM: line N: ...", without the line for commands built by MakeCommand).
-// Returns 0 when the script ran to its end, 1 when a command failed (the rest does not
-// run).
+// Returns 0 when the script ran to its end, else the exit status of the stop
+// (exit_status.h): a question it stopped at, Ctrl-C, or a command that failed (the
+// rest does not run). What the requests met is the session's (RequestsStatus).
+int RunScript(CommandSource& commands, Session& session, std::ostream& out, std::ostream& err,
+              std::string_view program = "quillary", FaultReports reports = FaultReports::kByTheCaller);
 int RunScript(std::span<const Command> commands, Session& session, std::ostream& out, std::ostream& err,
-              std::string_view program = "quillary");
+              std::string_view program = "quillary", FaultReports reports = FaultReports::kByTheCaller);
 
 // A RANGE word ("A1:B4", "Sheet!A1", "'My sheet'!A1,C3", a defined name) split into the
 // sheet it names, quotes undone, and the reference. Only the first area names a sheet:

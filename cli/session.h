@@ -18,6 +18,8 @@
 
 #include "cli/answers.h"
 #include "cli/connection.h"
+#include "cli/fault_report.h"
+#include "cli/progress_line.h"
 #include "host/connect.h"
 #include "host/controls.h"
 #include "host/state.h"
@@ -26,6 +28,7 @@
 #include "platform/forms/memory/memory_forms.h"
 #include "platform/system/memory/memory_system.h"
 #include "platform/system/system.h"
+#include "workbook/save_transaction.h"
 
 namespace quillary::cli {
 
@@ -49,6 +52,10 @@ struct SessionOptions {
   // Standard error is a terminal: the component's beeps sound there as bell characters
   // (elsewhere they would only be bytes in a file or a pipe).
   bool errIsTerminal = false;
+  // Where the status bar's progress is shown while a request runs; null: nowhere.
+  ProgressLine* progress = nullptr;
+  // The component's clock; null: the system's.
+  sys::Clock* clock = nullptr;
 };
 
 class Session {
@@ -62,6 +69,9 @@ class Session {
 
   // Opens a workbook (workbook_io.h) or a new empty one, in place of the open one.
   void Load(std::span<const std::filesystem::path> paths);
+  // Opens the workbook that `data` holds (what standard input carried), named `name` in
+  // messages; it has no file to be saved back to.
+  void LoadData(std::string data, std::string_view name);
   void New(xl::memory::GridSize grid);
   // Saves to `folder`, or, without one, to the workbook folder the workbook came from
   // or was last saved to. Raises Failure when there is none.
@@ -77,9 +87,14 @@ class Session {
   void Call(const Text& routine, const Text& mode);
   // One QuillaryQueryFormDLL event, passed on as Call passes requests.
   void Event(const Text& name);
-  // The search text of the Query form when the last request showed it (the Item the
-  // fault locator opens on); empty when the last request did not show it.
-  const Text& ShownQueryItem() const { return shownQueryItem_; }
+  // The fault the last request showed on the Query form (the fault locator or the
+  // duplicates walk), as the host saw it; nothing when it showed none.
+  const std::optional<ShownFault>& RequestFault() const { return requestFault_; }
+  // What the requests so far met, as an exit status (exit_status.h): a fault, the
+  // break key; 0 when every one did its work.
+  int RequestsStatus() const { return requestsStatus_; }
+  // Whether the person asked the run to stop (Ctrl-C).
+  bool Interrupted() const { return answers_.Interrupted(); }
   // Events to send, in order, while the Query form is next shown. Without any, an
   // interactive session shows the form at the terminal (query_prompt.h).
   void QueueQueryEvents(std::vector<Text> names);
@@ -105,6 +120,10 @@ class Session {
 
  private:
   void NewApplication();
+  // Opens the workbook `load` reads into the new application, in place of the open one;
+  // `what` names it on the progress line meanwhile.
+  void Open(const std::string& what, const std::function<void(workbook::Notes&)>& load);
+  class Working;
   // Hands the application to the component.
   void Connect();
   void SendQueryEvents(std::span<Variant> args);
@@ -121,6 +140,8 @@ class Session {
 
   std::ostream& err_;
   std::istream* ask_;
+  bool quiet_;
+  ProgressLine* progress_;
   ProcessServices system_;
   Beeper beeper_;
   sys::Services services_;
@@ -133,7 +154,11 @@ class Session {
   host::ExcelQueryFormConnect queryConnect_;
   std::unique_ptr<Connection> connection_;
   std::vector<Text> queryEvents_;
-  Text shownQueryItem_;
+  // The request running and the selection it started on.
+  Text routine_;
+  std::optional<xl::Range> requestSelection_;
+  std::optional<ShownFault> requestFault_;
+  int requestsStatus_ = 0;
   std::optional<std::filesystem::path> saveFolder_;
 };
 

@@ -28,7 +28,7 @@ Component::Component()
       state_(sys::Services{clock_, beeper_, clipboard_, directories_}),
       routines_(drivers::BuildRoutines()) {}
 
-std::unique_ptr<xl::Application> Component::Wrap(const automation::Dispatch& application) {
+std::shared_ptr<xl::Application> Component::Wrap(const automation::Dispatch& application) {
   if (application.IsNothing()) return nullptr;
   return xl::automation::MakeApplication(application);
 }

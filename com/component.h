@@ -1,7 +1,7 @@
 // The component inside the in-process server: one per thread, as every module value
 // of the component exists once per thread (the classes are apartment-threaded). It
-// holds the shared state, the routines of this build, the process services and the
-// application that a public class was handed.
+// holds the shared state (with the application that a public class was handed), the
+// routines of this build and the process services.
 #pragma once
 
 #include <memory>
@@ -23,19 +23,9 @@ class Component {
   host::State& State() { return state_; }
   const host::Routines& Routines() const { return routines_; }
 
-  // Hands the host's application (or Nothing) to a public class through `set`, which
-  // may hold it or ignore it; the wrapper lives as long as the state holds it.
-  template <class Set>
-  void HandOver(const automation::Dispatch& application, Set&& set) {
-    std::unique_ptr<xl::Application> wrapped = Wrap(application);
-    set(wrapped.get());
-    if (wrapped != nullptr && state_.connection.ExcelApp == wrapped.get()) held_ = std::move(wrapped);
-    Tidy();
-  }
-  // Lets go of the application when the state no longer holds it.
-  void Tidy() {
-    if (held_ != nullptr && state_.connection.ExcelApp != held_.get()) held_.reset();
-  }
+  // The host's application (null for Nothing), wrapped to be handed to a public class;
+  // whoever holds it shares it (the state, and the calls that run on it).
+  static std::shared_ptr<xl::Application> Wrap(const automation::Dispatch& application);
 
  private:
   Component();
@@ -46,9 +36,6 @@ class Component {
   sys::ProcessDirectories directories_;
   host::State state_;
   host::Routines routines_;
-  static std::unique_ptr<xl::Application> Wrap(const automation::Dispatch& application);
-
-  std::unique_ptr<xl::Application> held_;  // the application the state holds
 };
 
 // The folder the DLL was loaded from (UTF-8).

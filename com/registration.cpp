@@ -4,6 +4,7 @@
 #include <olectl.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ std::wstring GuidText(const GUID& guid) {
 }
 
 HKEY RootOf(Scope scope) { return scope == Scope::kUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
-std::wstring PathOf(const std::wstring& key) { return L"Software\\Classes\\" + key; }
+std::wstring ClassesKey() { return L"Software\\Classes"; }
+std::wstring PathOf(const std::wstring& key) { return ClassesKey() + L"\\" + key; }
 std::wstring LibraryKey() { return L"TypeLib\\" + GuidText(LIBID_Quillary3); }
 std::wstring VersionKey() { return LibraryKey() + L"\\" + kLibraryVersion; }
 std::wstring InterfaceKey(const ClassEntry& c) { return L"Interface\\" + GuidText(*c.iid); }
@@ -69,12 +71,37 @@ std::wstring ClassKey(const ClassEntry& c) { return L"CLSID\\" + GuidText(*c.cls
 
 HRESULT Check(LSTATUS status) { return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status); }
 
+// The class the registration gives every key it makes: how its removal tells a key
+// above the server's own (CLSID, Interface, TypeLib, the classes' key itself) that the
+// registration made from one that the system or another program made.
+constexpr wchar_t kMadeHere[] = L"Quillary3 registration";
+
+// Opens the key with the access asked or, when it is missing, makes it with the class
+// kMadeHere (only then: a key that is there keeps its class).
+LSTATUS OpenOrMake(Scope scope, const std::wstring& path, REGSAM access, HKEY* handle) {
+  const LSTATUS status = RegOpenKeyExW(RootOf(scope), path.c_str(), 0, access, handle);
+  if (status != ERROR_FILE_NOT_FOUND) return status;
+  return RegCreateKeyExW(RootOf(scope), path.c_str(), 0, const_cast<LPWSTR>(kMadeHere), REG_OPTION_NON_VOLATILE, access,
+                         nullptr, handle, nullptr);
+}
+
+// Opens the key for writing, making it and each key above it that is missing.
+LSTATUS MakeKey(Scope scope, const std::wstring& path, REGSAM view, HKEY* handle) {
+  for (std::size_t cut = path.find(L'\\', ClassesKey().size()); cut != std::wstring::npos;
+       cut = path.find(L'\\', cut + 1)) {
+    HKEY above = nullptr;
+    const LSTATUS status = OpenOrMake(scope, path.substr(0, cut), KEY_CREATE_SUB_KEY | view, &above);
+    if (status != ERROR_SUCCESS) return status;
+    RegCloseKey(above);
+  }
+  return OpenOrMake(scope, path, KEY_WRITE | view, handle);
+}
+
 // Sets a string value (the key's default value when `name` is null), making the key.
 HRESULT SetText(Scope scope, const std::wstring& key, const wchar_t* name, const std::wstring& value,
                 REGSAM view = kOwnView) {
   HKEY handle = nullptr;
-  LSTATUS status = RegCreateKeyExW(RootOf(scope), PathOf(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                   KEY_WRITE | view, nullptr, &handle, nullptr);
+  LSTATUS status = MakeKey(scope, PathOf(key), view, &handle);
   if (status != ERROR_SUCCESS) return Check(status);
   status = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
@@ -100,27 +127,34 @@ bool HasSubkeys(Scope scope, const std::wstring& key, REGSAM view = kOwnView) {
   return subkeys != 0;
 }
 
-// Deletes the key with everything under it, then each parent left empty (no subkeys,
-// no values) up to the top keys (CLSID, TypeLib, Interface), which stay.
-HRESULT Delete(Scope scope, std::wstring key, REGSAM view = kOwnView) {
+// Deletes the key with everything under it, then each key above it left empty (no
+// subkeys, no values): the server's own keys (below CLSID, Interface and TypeLib), and
+// above them a key that registrations share (those three, the classes' key itself) only
+// when this registration made it, never one that the system or another program made.
+HRESULT Delete(Scope scope, const std::wstring& key, REGSAM view = kOwnView) {
+  std::wstring path = PathOf(key);
   HKEY handle = nullptr;
-  LSTATUS status = RegOpenKeyExW(RootOf(scope), PathOf(key).c_str(), 0, KEY_ALL_ACCESS | view, &handle);
+  LSTATUS status = RegOpenKeyExW(RootOf(scope), path.c_str(), 0, KEY_ALL_ACCESS | view, &handle);
   if (status == ERROR_FILE_NOT_FOUND) return S_OK;
   if (status != ERROR_SUCCESS) return Check(status);
   status = RegDeleteTreeW(handle, nullptr);
   RegCloseKey(handle);
-  if (status == ERROR_SUCCESS) status = RegDeleteKeyExW(RootOf(scope), PathOf(key).c_str(), view, 0);
+  if (status == ERROR_SUCCESS) status = RegDeleteKeyExW(RootOf(scope), path.c_str(), view, 0);
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return Check(status);
-  for (std::size_t cut = key.rfind(L'\\'); cut != std::wstring::npos && key.find(L'\\') != cut;
-       cut = key.rfind(L'\\')) {
-    key.resize(cut);
-    if (RegOpenKeyExW(RootOf(scope), PathOf(key).c_str(), 0, KEY_READ | view, &handle) != ERROR_SUCCESS) break;
-    DWORD subkeys = 0, values = 0;
-    RegQueryInfoKeyW(handle, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
-                     nullptr);
+  for (std::size_t cut = path.rfind(L'\\'); cut != std::wstring::npos && cut >= ClassesKey().size();
+       cut = path.rfind(L'\\')) {
+    path.resize(cut);
+    if (RegOpenKeyExW(RootOf(scope), path.c_str(), 0, KEY_READ | view, &handle) != ERROR_SUCCESS) break;
+    wchar_t kind[64] = {};  // the class, up to its end (which some registries count in its length)
+    DWORD kindLength = 63, subkeys = 0, values = 0;
+    const bool read = RegQueryInfoKeyW(handle, kind, &kindLength, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                                       nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     RegCloseKey(handle);
-    if (subkeys != 0 || values != 0) break;
-    RegDeleteKeyExW(RootOf(scope), PathOf(key).c_str(), view, 0);
+    if (!read || subkeys != 0 || values != 0) break;
+    // A key below a top key under the classes' key (CLSID\\{...}, TypeLib\\{...}\\1.0).
+    const bool own = path.find(L'\\', ClassesKey().size() + 1) != std::wstring::npos;
+    if (!own && std::wcscmp(kind, kMadeHere) != 0) break;
+    RegDeleteKeyExW(RootOf(scope), path.c_str(), view, 0);
   }
   return S_OK;
 }

@@ -270,6 +270,7 @@ class DualObject : public Interface, public ISupportErrorInfo {
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
     if (info == nullptr) return E_POINTER;
     *info = nullptr;
+    if (!OnItsThread()) return WrongThread();
     if (index != 0) return DISP_E_BADINDEX;
     HRESULT hr = Info();
     if (FAILED(hr)) return hr;
@@ -278,6 +279,7 @@ class DualObject : public Interface, public ISupportErrorInfo {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (!OnItsThread()) return WrongThread();
     HRESULT hr = Info();
     if (FAILED(hr)) return hr;
     return DispGetIDsOfNames(info_, names, count, ids);
@@ -286,22 +288,24 @@ class DualObject : public Interface, public ISupportErrorInfo {
                                    EXCEPINFO* exception, UINT* badArg) override {
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     if (params == nullptr) return E_INVALIDARG;
-    if (result != nullptr) VariantInit(result);
-    failure_.reset();
-    Arguments args(params);
-    const HRESULT hr = Call(id, flags, args);
-    if (args.Refused()) {
-      if (badArg != nullptr && args.Argument()) *badArg = *args.Argument();
-      SetErrorObject(*Iid, progId_, args.Description());
-      return args.Refusal();
-    }
-    if (SUCCEEDED(hr) || exception == nullptr || !failure_) return hr;
-    // The member's own error, never an error object another left on the thread.
-    *exception = EXCEPINFO{};
-    exception->scode = hr;
-    exception->bstrSource = automation::ToBstr(FromUtf8(failure_->Source()));
-    exception->bstrDescription = automation::ToBstr(FromUtf8(failure_->Description()));
-    return DISP_E_EXCEPTION;
+    return Enter([&] {
+      if (result != nullptr) VariantInit(result);
+      failure_.reset();
+      Arguments args(params);
+      const HRESULT hr = Call(id, flags, args);
+      if (args.Refused()) {
+        if (badArg != nullptr && args.Argument()) *badArg = *args.Argument();
+        SetErrorObject(*Iid, progId_, args.Description());
+        return args.Refusal();
+      }
+      if (SUCCEEDED(hr) || exception == nullptr || !failure_) return hr;
+      // The member's own error, never an error object another left on the thread.
+      *exception = EXCEPINFO{};
+      exception->scode = hr;
+      exception->bstrSource = automation::ToBstr(FromUtf8(failure_->Source()));
+      exception->bstrDescription = automation::ToBstr(FromUtf8(failure_->Description()));
+      return DISP_E_EXCEPTION;
+    });
   }
 
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override {
@@ -316,20 +320,42 @@ class DualObject : public Interface, public ISupportErrorInfo {
   // Runs member `id` late-bound; arguments that do not fit are refused through `args`.
   virtual HRESULT Call(DISPID id, WORD flags, Arguments& args) = 0;
 
-  // Runs a member's body: an Error (or any exception) leaves as a failed HRESULT with
-  // the error object set, never as an exception across the interface.
+  // Runs a call of a member: refused with RPC_E_WRONG_THREAD on a thread other than the
+  // one that made the object (its apartment: the component and the application it
+  // holds belong to that thread; another thread reaches the object only through
+  // marshalling). The object holds a reference of its own until the call returns, so
+  // that a caller that lets go of the last one meanwhile (from inside a host macro the
+  // call waits for) leaves it whole until then.
+  template <class Body>
+  HRESULT Enter(Body&& body) {
+    if (!OnItsThread()) return WrongThread();
+    struct Hold {
+      DualObject& object;
+      explicit Hold(DualObject& o) : object(o) { object.AddRef(); }
+      ~Hold() { object.Release(); }
+      Hold(const Hold&) = delete;
+      Hold& operator=(const Hold&) = delete;
+    } hold(*this);
+    return body();
+  }
+
+  // Runs a member's body on its thread (Enter): an Error (or any exception) leaves as a
+  // failed HRESULT with the error object set, never as an exception across the
+  // interface.
   template <class Body>
   HRESULT Guard(Body&& body) {
-    try {
-      body();
-      return S_OK;
-    } catch (const Error& e) {
-      return Report(e);
-    } catch (const std::bad_alloc&) {
-      return Report(Error(err::kOutOfMemory, "Quillary", "Out of memory"));
-    } catch (const std::exception& ex) {
-      return Report(Error(err::kApplication, "Quillary", ex.what()));
-    }
+    return Enter([&] {
+      try {
+        body();
+        return S_OK;
+      } catch (const Error& e) {
+        return Report(e);
+      } catch (const std::bad_alloc&) {
+        return Report(Error(err::kOutOfMemory, "Quillary", "Out of memory"));
+      } catch (const std::exception& ex) {
+        return Report(Error(err::kApplication, "Quillary", ex.what()));
+      }
+    });
   }
 
   // The names of member `id` and its parameters.
@@ -361,6 +387,16 @@ class DualObject : public Interface, public ISupportErrorInfo {
     return TypeInfoOf(*Iid, &info_);
   }
 
+  bool OnItsThread() const { return GetCurrentThreadId() == thread_; }
+  // The refusal of a call from another thread, with words that say why.
+  HRESULT WrongThread() const {
+    SetErrorObject(*Iid, progId_,
+                   progId_ +
+                       " was called from a thread other than the one that created it; another thread "
+                       "reaches it through marshalling");
+    return RPC_E_WRONG_THREAD;
+  }
+
   // Reports an error of the component to the automation caller: the number, the
   // source (the chain of routine names) and the description, through the error object.
   HRESULT Report(const Error& e) {
@@ -370,6 +406,7 @@ class DualObject : public Interface, public ISupportErrorInfo {
   }
 
   std::atomic<long> references_{1};
+  const DWORD thread_ = GetCurrentThreadId();
   ITypeInfo* info_ = nullptr;
   std::string progId_;
   std::optional<Error> failure_;  // the error of the member running late-bound
@@ -378,15 +415,10 @@ class DualObject : public Interface, public ISupportErrorInfo {
 class ExcelConnectObject final : public DualObject<_ExcelConnect, &IID__ExcelConnect> {
  public:
   ExcelConnectObject() : DualObject("Quillary3.ExcelConnect") {}
-  ~ExcelConnectObject() override {
-    connect_.reset();
-    component_.Tidy();
-  }
 
   HRESULT STDMETHODCALLTYPE putref_ExcelApp(IDispatch** application) override {
     return Guard([&] {
-      const automation::Dispatch app(application == nullptr ? nullptr : *application);
-      component_.HandOver(app, [&](xl::Application* wrapped) { connect_->SetExcelApp(wrapped); });
+      connect_->SetExcelApp(Component::Wrap(automation::Dispatch(application == nullptr ? nullptr : *application)));
     });
   }
 
@@ -442,15 +474,10 @@ class ExcelConnectObject final : public DualObject<_ExcelConnect, &IID__ExcelCon
 class ExcelQueryFormConnectObject final : public DualObject<_ExcelQueryFormConnect, &IID__ExcelQueryFormConnect> {
  public:
   ExcelQueryFormConnectObject() : DualObject("Quillary3.ExcelQueryFormConnect") {}
-  ~ExcelQueryFormConnectObject() override {
-    connect_.reset();
-    component_.Tidy();
-  }
 
   HRESULT STDMETHODCALLTYPE putref_ExcelApp(IDispatch** application) override {
     return Guard([&] {
-      const automation::Dispatch app(application == nullptr ? nullptr : *application);
-      component_.HandOver(app, [&](xl::Application* wrapped) { connect_->SetExcelApp(wrapped); });
+      connect_->SetExcelApp(Component::Wrap(automation::Dispatch(application == nullptr ? nullptr : *application)));
     });
   }
 

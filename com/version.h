@@ -1,6 +1,7 @@
-// The version of the in-process server: of its type library (quillary3.idl) and of the
-// DLL's version resource (quillary3.rc), and what registration writes. Hosts that
-// reference the type library bind to its major and minor version.
+// The version of the in-process server's type library (quillary3.idl), which
+// registration writes and the DLL's file version begins with (quillary3.rc; the rest
+// is the build's own, build_version.h). Hosts that reference the type library bind to
+// its major and minor version.
 #pragma once
 
 #define QUILLARY_VERSION_MAJOR 1

@@ -45,12 +45,13 @@ class Clearer {
   }
 
  private:
-  // Whether the list has no results, and the label of the list.
+  // Whether the list has no results, and the label of the list. The duplicates of one
+  // area are known from the run's result: a run that found a duplicate, or stopped at a
+  // fault before it could tell, has its fault text.
   bool ListIsEmpty(const xl::Range& selection) {
     if (!compare_) {
       label_ = area_->Address();
-      const xl::Range anchor = items::ListAnchor(s_, listName_);
-      return anchor.Offset(1, items::kSideItem).Value().IsEmpty();
+      return s_.request.FaultMsg.empty();
     }
     const bool leftSide = s_.compare.CompareStep == host::CompareStage::kClearLeftTags;
     const host::ControlId& window = leftSide ? host::ctl::main::kTextbox1 : host::ctl::main::kTextbox2;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -272,6 +274,11 @@ class Tagger {
       tagTexts.clear();
     };
 
+    // CountIndex# duplicates of one area: the list holds every Item; only the rows of a
+    // duplicated Item are marked.
+    const std::vector<bool> marked =
+        !ignore && !Compare() ? DuplicatedRows() : std::vector<bool>(static_cast<std::size_t>(r_.listRows), true);
+
     host::ProgressBar bar(s_, u" Tagging Progress: ");
     const std::int64_t n = r_.listRows;
     Text itemText;
@@ -281,6 +288,7 @@ class Tagger {
           flush();
           return false;
         }
+        if (!marked[static_cast<std::size_t>(i)]) continue;
         const long row = sources[static_cast<std::size_t>(i)].row;
         if (r_.tagAreaState == TagAreaState::kUndecided && !r_.tagsOff && !r_.tagsBlockedByNeighbour &&
             !r_.tagsBlockedBySheetEnd) {
@@ -354,16 +362,79 @@ class Tagger {
     }
   }
 
-  // A CountIndex# Item as a tag, from its row's +2 to +5, made in `item`'s buffer: the
-  // prefix without its no-prefix blank and the number, and for a range "-" with the
-  // second prefix and number.
+  // For each list row (CountIndex#), whether it holds an Item that another row holds
+  // too: a name met in more than one row, or an index number that two rows of the same
+  // prefix cover (the rows of one prefix, in the order of their first numbers, overlap
+  // where a row starts at or below the highest number of the rows before it).
+  std::vector<bool> DuplicatedRows() const {
+    const auto n = static_cast<std::size_t>(r_.listRows);
+    struct Row {
+      std::uint32_t key;  // the prefix (or name) among those met, and whether indexed
+      double lo, hi;
+    };
+    std::vector<Row> rows(n);
+    std::unordered_map<Text, std::uint32_t> keys;
+    std::vector<Variant> parts;
+    Text made, keyText;
+    for (std::int64_t first = 0; first < r_.listRows; first += items::kBlockRows) {
+      const std::int64_t count = std::min<std::int64_t>(items::kBlockRows, r_.listRows - first);
+      ListRows(items::kItemText, 3, first, count, parts);
+      for (std::int64_t k = 0; k < count; ++k) {
+        const Variant* p = &parts[static_cast<std::size_t>(k * 3)];
+        const bool indexed = !Shown(p[1], made).empty();
+        keyText.assign(vba::TrimmedView(Shown(p[0], made)));
+        keyText += indexed ? u'#' : u'=';
+        const auto [at, added] = keys.try_emplace(keyText, static_cast<std::uint32_t>(keys.size()));
+        Row& row = rows[static_cast<std::size_t>(first + k)];
+        row.key = at->second;
+        row.lo = indexed ? IndexNumber(p[1]) : 0;
+        row.hi = indexed && !Shown(p[2], made).empty() ? IndexNumber(p[2]) : row.lo;
+      }
+    }
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const Row& x = rows[a];
+      const Row& y = rows[b];
+      return x.key != y.key ? x.key < y.key : x.lo < y.lo;
+    });
+    // A run of rows of one key that overlap each other: every row of a run of two or
+    // more holds a duplicated Item.
+    std::vector<bool> duplicated(n, false);
+    for (std::size_t k = 0; k < n;) {
+      std::size_t end = k + 1;
+      double reach = rows[order[k]].hi;
+      while (end < n && rows[order[end]].key == rows[order[k]].key && rows[order[end]].lo <= reach) {
+        reach = std::max(reach, rows[order[end]].hi);
+        ++end;
+      }
+      if (end - k >= 2) {
+        for (std::size_t j = k; j < end; ++j) duplicated[order[j]] = true;
+      }
+      k = end;
+    }
+    return duplicated;
+  }
+
+  // An index number as the count reads it.
+  static double IndexNumber(const Variant& value) {
+    if (value.IsNumber()) return value.AsNumber();
+    Text made;
+    return vba::Val(Shown(value, made));
+  }
+
+  // A CountIndex# Item as a tag, from its row's +2 to +5, made in `item`'s buffer, as
+  // the list writes it: the prefix without its no-prefix blank and the number, and for
+  // a range "-" with the second prefix and number. A second number without a second
+  // prefix cell is the count's mark of a single Item followed by others of its prefix,
+  // not a range.
   static void CountIndexItem(const Variant* parts, Text& item) {
     item.clear();
     AppendPart(item, parts[0], true);
     AppendPart(item, parts[1], false);
-    Text made;
+    Text made, madePrefix;
     const TextView second = Shown(parts[2], made);
-    if (!second.empty()) {
+    if (!second.empty() && !Shown(parts[3], madePrefix).empty()) {
       item += u'-';
       AppendPart(item, parts[3], true);
       item += second;

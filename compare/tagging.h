@@ -20,14 +20,19 @@ namespace quillary::compare {
 //
 // A selection of two areas is a comparison (the list's side picks the area and the tag
 // label, which goes to CompareMemory::TagText); one area is tagged only when the main
-// form's Sort is ticked. In CountIndex# the list is left in worksheet order. The break
-// key stops it with the marks written so far.
+// form's Sort is ticked. The duplicates of one area in CountIndex# are the Item rows of
+// the whole list: only the rows holding a duplicated Item (a name in more than one row,
+// an index number that two rows of one prefix cover) are marked, each tag naming the
+// Item as the list writes it. In CountIndex# the list is left in worksheet order. The
+// break key stops it with the marks written so far.
 void CmprMark_Find(host::State& s, const Text& listName);
 
 // For a list without results: when the column right of the list's area holds tags or
 // comment boxes of an earlier run, asks whether to clear them; says why when that column
 // cannot hold tags. In a comparison the stage kClearLeftTags is the left side, kClearRightTags the right one
-// (each with its label in TagText); otherwise the list is the duplicates of one area.
+// (each with its label in TagText); otherwise the list is the duplicates of one area,
+// and the run's result tells whether it found any: a run that left a fault text (a
+// duplicate, or a fault that stopped it first) asks nothing.
 void CmprMark_Clear(host::State& s, const Text& listName);
 
 }  // namespace quillary::compare

@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t options = data[0];
   const Text text = FromUtf8(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
-  // A cleaned netlist line holds no blank; it begins with ";" only when it continues a
-  // net or began with one.
+  // A cleaned netlist line holds at most one semicolon, and no blank after it: the split
+  // there leaves the net name and one cell of nodes.
   const Text line = actions::CleanNetlistLine(text, options % 8);
-  Check(line.find(u' ') == Text::npos);
+  const std::size_t semicolon = line.find(u';');
+  Check(semicolon == Text::npos || line.find_first_of(u" ;", semicolon + 1) == Text::npos);
   Check(actions::NetlistIndent(text) <= text.size());
 
   // A list cell gives at least one Item, none holding a comma or a line feed.

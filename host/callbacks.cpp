@@ -24,10 +24,10 @@ std::vector<Variant> ArgList(Args&&... args) {
 // The two-macro show/hide pair of a Query form: the first shows the form modally and
 // returns when it closes; the second runs after it with the offsets negated.
 void ShowFormPair(State& s, TextView showMacro, TextView hideMacro, TextView formName, int offsetA, int offsetB) {
-  s.connection.ExcelApp->SetCursor(xl::xlDefault);
+  s.App().SetCursor(xl::xlDefault);
   auto show = ArgList(Text(formName), offsetA, offsetB, 1);
   RunAddinMacro(s, showMacro, show);
-  s.connection.ExcelApp->SetCursor(xl::xlDefault);
+  s.App().SetCursor(xl::xlDefault);
   const double a = show[1].IsNumber() ? show[1].AsNumber() : offsetA;
   const double b = show[2].IsNumber() ? show[2].AsNumber() : offsetB;
   auto hide = ArgList(Text(formName), vba::CInt(-a), vba::CInt(-b), 2);
@@ -38,9 +38,9 @@ void ShowFormPair(State& s, TextView showMacro, TextView hideMacro, TextView for
 }  // namespace
 
 Variant RunAddinMacro(State& s, TextView macro, std::span<Variant> args) {
-  Text qualified = s.connection.ExcelApp->ThisWorkbookName();
+  Text qualified = s.App().ThisWorkbookName();
   qualified.append(macro);
-  return s.connection.ExcelApp->Run(qualified, args);
+  return s.App().Run(qualified, args);
 }
 
 double CaptionNumber(TextView caption) { return vba::Val(caption); }
@@ -156,7 +156,7 @@ CompareAnswer ShowCompDupUserFormDLL(State& s, const Text& defaultControl) {
 
 void ShowMainUserFormDLL(State& s) {
   ErrorTrail("ShowMainUserFormDLL", [&] {
-    s.connection.ExcelApp->SetCursor(xl::xlDefault);
+    s.App().SetCursor(xl::xlDefault);
     RunAddinMacro(s, u"!ShowMainUserForm");
   });
 }
@@ -249,11 +249,11 @@ bool ProgressBar::Moved(std::int64_t done, std::int64_t total, bool showText) {
     if (s_.request.progress.UserAbort) return false;
     if (s_.request.progress.ProgressShown) {
       s_.request.progress.ProgressTimer = s_.services.clock.MonotonicSeconds();
-      if (showText) s_.connection.ExcelApp->SetStatusBar(BarText(caption_, position));
+      if (showText) s_.App().SetStatusBar(BarText(caption_, position));
     } else if (s_.services.clock.MonotonicSeconds() > s_.request.progress.ProgressTimer + 3) {
       s_.request.progress.ProgressShown = true;
       if (screenAtFirstShow_) ScreenOn(s_);
-      s_.connection.ExcelApp->SetDisplayStatusBar(true);
+      s_.App().SetDisplayStatusBar(true);
       if (screenAtFirstShow_) ScreenRestore(s_);
     }
     return true;

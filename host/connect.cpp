@@ -1,6 +1,9 @@
 #include "host/connect.h"
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "host/working_sheet.h"
 #include "platform/excel/excel.h"
@@ -16,20 +19,51 @@ namespace {
 // and the user's active sheet stays active. When the working sheet itself was the
 // active sheet, hiding it has made another sheet active, and that one stays: the
 // working sheet cannot be active while hidden.
-void RehideWorkingSheet(State& s, xl::Workbook& active) {
+void RehideWorkingSheet(xl::Workbook& active) {
   const Text activeSheet = active.ActiveSheet().Name();
-  xl::Workbook& book = s.App().Workbooks().Item(active.Name());
-  if (xl::Worksheet* sheet = FindHiddenWorkSht(book)) {
+  if (xl::Worksheet* sheet = FindHiddenWorkSht(active)) {
     sheet->SetVisible(xl::xlSheetVeryHidden);
     if (!text_order::EqualNoCase(activeSheet, sheet->Name())) active.Sheets().Item(activeSheet).Activate();
   }
 }
 
+// For the length of one call of a public class: the application the call runs on and
+// the routines of the class called. When the call ends, those of the call underneath
+// come back (the request that a Query event or another request was sent from).
+class CallScope {
+ public:
+  CallScope(State& s, std::shared_ptr<xl::Application> app, const Routines& routines)
+      : s_(s),
+        outerApp_(std::exchange(s.connection.callApp, std::move(app))),
+        outerRoutines_(std::exchange(s.connection.routines, &routines)) {
+    if (s.connection.callApp != nullptr) s.connection.callApp->CallBoundary();
+  }
+  ~CallScope() {
+    if (s_.connection.callApp != nullptr) s_.connection.callApp->CallBoundary();
+    s_.connection.callApp = std::move(outerApp_);
+    s_.connection.routines = outerRoutines_;
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+  // Whether the call was sent from inside another one.
+  bool Nested() const { return outerApp_ != nullptr; }
+
+ private:
+  State& s_;
+  std::shared_ptr<xl::Application> outerApp_;
+  const Routines* outerRoutines_;
+};
+
 // Restores the current directory and releases the forms when a request ends, whether
-// it ends normally or by an error.
+// it ends normally or by an error. A request sent from inside another one gives that
+// request its forms and values back (the forms of the inner request are gone with its
+// call).
 class RequestScope {
  public:
-  explicit RequestScope(State& s) : s_(s) {}
+  RequestScope(State& s, bool nested) : s_(s) {
+    if (nested) outer_ = std::move(s.request);
+  }
   ~RequestScope() {
     if (changedFrom_) {
       try {
@@ -38,7 +72,11 @@ class RequestScope {
         // The directory noted at the start is gone; nothing better to go back to.
       }
     }
-    s_.request.forms = {};
+    if (outer_) {
+      s_.request = std::move(*outer_);
+    } else {
+      s_.request.forms = {};
+    }
   }
   RequestScope(const RequestScope&) = delete;
   RequestScope& operator=(const RequestScope&) = delete;
@@ -52,6 +90,7 @@ class RequestScope {
  private:
   State& s_;
   std::optional<std::string> changedFrom_;
+  std::optional<Request> outer_;
 };
 
 }  // namespace
@@ -74,7 +113,7 @@ ExcelConnect::~ExcelConnect() {
   if (s_.connection.routines == &routines_) s_.connection.routines = nullptr;
 }
 
-void ExcelConnect::SetExcelApp(xl::Application* app) { s_.connection.ExcelApp = app; }
+void ExcelConnect::SetExcelApp(std::shared_ptr<xl::Application> app) { s_.connection.ExcelApp = std::move(app); }
 
 void ExcelConnect::QuillaryDLL(forms::UserForm* vbaBigMsgForm, forms::UserForm* vbaCompDupUserForm,
                                forms::UserForm* vbaLastWordFirstFilterForm, forms::UserForm* vbaMainUserForm,
@@ -89,14 +128,14 @@ void ExcelConnect::QuillaryDLL(forms::UserForm* vbaBigMsgForm, forms::UserForm* 
 }
 
 void ExcelConnect::QuillaryDLL(const forms::HostForms& forms, Text& vbaMode, Text& GotoRoutine) {
+  const CallScope call(s_, s_.connection.ExcelApp, routines_);
   xl::Workbook* active = s_.App().ActiveWorkbook();
   if (active == nullptr) return;
-  RehideWorkingSheet(s_, *active);
+  RehideWorkingSheet(*active);
 
-  RequestScope scope(s_);
+  RequestScope scope(s_, call.Nested());
   StartRequest(s_, forms, vbaMode);
   scope.ChangeToComponentFolder();
-  s_.connection.routines = &routines_;
   if (const RoutineName* routine = FindRoutine(RequestRoutines(), GotoRoutine)) Run(*routine, s_, routines_);
 }
 
@@ -108,16 +147,17 @@ ExcelQueryFormConnect::~ExcelQueryFormConnect() {
   }
 }
 
-void ExcelQueryFormConnect::SetExcelApp(xl::Application* app) {
+void ExcelQueryFormConnect::SetExcelApp(std::shared_ptr<xl::Application> app) {
   if (s_.connection.ExcelApp != nullptr) return;
-  s_.connection.ExcelApp = app;
+  s_.connection.ExcelApp = std::move(app);
   s_.connection.AppSetByQueryConnect = true;
 }
 
 void ExcelQueryFormConnect::QuillaryQueryFormDLL(Text& GotoRoutine) {
+  const CallScope call(s_, s_.connection.callApp != nullptr ? s_.connection.callApp : s_.connection.ExcelApp,
+                       routines_);
   if (s_.App().ActiveWorkbook() == nullptr) return;
   s_.ResetProgress();
-  s_.connection.routines = &routines_;
   if (const RoutineName* event = FindRoutine(QueryEvents(), GotoRoutine)) Run(*event, s_, routines_);
 }
 

@@ -9,7 +9,16 @@
 // Neither class traps errors: an error raised by a routine reaches the host with the
 // chain of routine names in its source. Whatever way a request ends, the current
 // directory is restored and the forms are released.
+//
+// A request keeps the application it started with until it ends: the host may set
+// another or let go of it from inside a host macro the request waits for (through
+// either class, or by releasing an ExcelConnect), and that takes effect for the next
+// request. The Query events sent from inside a request run on that request's
+// application. A request sent from inside another one runs on its own forms and values
+// and gives the request underneath its own back when it ends.
 #pragma once
+
+#include <memory>
 
 #include "host/routines.h"
 #include "host/state.h"
@@ -33,7 +42,9 @@ class ExcelConnect {
   ExcelConnect& operator=(const ExcelConnect&) = delete;
 
   // Holds the application (replacing any held before).
-  void SetExcelApp(xl::Application* app);
+  void SetExcelApp(std::shared_ptr<xl::Application> app);
+  // The same with an application its owner keeps alive while the state may hold it.
+  void SetExcelApp(xl::Application* app) { SetExcelApp(Lent(app)); }
 
   // Runs one host request. Returns at once when the application has no active workbook.
   void QuillaryDLL(forms::UserForm* vbaBigMsgForm, forms::UserForm* vbaCompDupUserForm,
@@ -58,7 +69,8 @@ class ExcelQueryFormConnect {
   ExcelQueryFormConnect& operator=(const ExcelQueryFormConnect&) = delete;
 
   // Holds the application only when none is held yet.
-  void SetExcelApp(xl::Application* app);
+  void SetExcelApp(std::shared_ptr<xl::Application> app);
+  void SetExcelApp(xl::Application* app) { SetExcelApp(Lent(app)); }
 
   // Runs one Query form event on the state of the request underneath.
   void QuillaryQueryFormDLL(Text& GotoRoutine);

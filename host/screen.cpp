@@ -8,19 +8,19 @@
 namespace quillary::host {
 
 void ScreenOn(State& s) {
-  s.connection.ExcelApp->SetScreenUpdating(true);
-  s.connection.ExcelApp->SetCursor(xl::xlDefault);
+  s.App().SetScreenUpdating(true);
+  s.App().SetCursor(xl::xlDefault);
 }
 
 void ScreenOff(State& s) {
-  s.connection.ExcelApp->SetScreenUpdating(false);
-  s.connection.ExcelApp->SetCursor(xl::xlWait);
+  s.App().SetScreenUpdating(false);
+  s.App().SetCursor(xl::xlWait);
 }
 
 void ScreenRestore(State& s) {
   const bool wish = s.Control(ctl::mail::kOnScreenX).Enabled();
-  s.connection.ExcelApp->SetScreenUpdating(wish);
-  s.connection.ExcelApp->SetCursor(wish ? xl::xlDefault : xl::xlWait);
+  s.App().SetScreenUpdating(wish);
+  s.App().SetCursor(wish ? xl::xlDefault : xl::xlWait);
 }
 
 Proceed WorkbookProtectedCheck(State& s) {
@@ -40,7 +40,7 @@ Proceed WorkingSheetCheck(State& s) {
 bool SheetProtectedCheck(State& s) {
   xl::Worksheet& sheet = s.ActiveBook().ActiveSheet();
   if (!sheet.ProtectContents()) return false;
-  if (vba::Val(s.connection.ExcelApp->Version()) < 10) return true;
+  if (vba::Val(s.App().Version()) < 10) return true;
   return !sheet.Protection().AllowFormattingCells;
 }
 

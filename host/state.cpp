@@ -14,9 +14,14 @@ forms::Control& ActiveWindowOf(const forms::HostForms& forms) {
   return box1.BackColor() >= forms::kActiveWindowThreshold ? box1 : ControlOf(forms, ctl::main::kTextbox2);
 }
 
+std::shared_ptr<xl::Application> Lent(xl::Application* app) {
+  return std::shared_ptr<xl::Application>(std::shared_ptr<void>(), app);
+}
+
 xl::Application& State::App() const {
-  if (connection.ExcelApp == nullptr) NotSet();
-  return *connection.ExcelApp;
+  xl::Application* app = connection.callApp != nullptr ? connection.callApp.get() : connection.ExcelApp.get();
+  if (app == nullptr) NotSet();
+  return *app;
 }
 
 xl::Workbook& State::ActiveBook() const {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "host/controls.h"
 #include "host/engine_memory.h"
@@ -183,14 +184,24 @@ forms::Control& ActiveWindowOf(const forms::HostForms& forms);
 
 // The spreadsheet application handed over by the host.
 struct Connection {
-  // Null until a public class sets it.
-  xl::Application* ExcelApp = nullptr;
+  // Null until a public class sets it. Shared with the calls that run: the host may set
+  // another application or let go of this one while a request waits for a host macro,
+  // and the request goes on with the one it started with.
+  std::shared_ptr<xl::Application> ExcelApp;
   // True when the Query connection supplied ExcelApp.
   bool AppSetByQueryConnect = false;
   // The routines of this build, set by a public class for the length of its call: how
   // one subsystem runs another's routine (RoutineOf in host/routines.h).
   const Routines* routines = nullptr;
+  // The application of the running request (null between requests): what App() gives
+  // while the request and the Query events inside it run, whatever the host sets
+  // meanwhile. Set and put back by the public classes for the length of each call.
+  std::shared_ptr<xl::Application> callApp;
 };
+
+// An application that its owner keeps alive for as long as a state may hold it (the
+// command-line host's, a test's), to be held without being owned.
+std::shared_ptr<xl::Application> Lent(xl::Application* app);
 
 struct State {
   explicit State(sys::Services serviceSet) : services(serviceSet) {}
@@ -219,7 +230,8 @@ struct State {
     RestartClock();
   }
 
-  // The application and its active workbook; Error 91 when there is none.
+  // The application (of the running request, else the connection's) and its active
+  // workbook; Error 91 when there is none.
   xl::Application& App() const;
   xl::Workbook& ActiveBook() const;
 };

@@ -28,11 +28,10 @@ void InitPlace(State& s, const Text& listName) {
   ErrorTrail("InitPlace", [&] {
     xl::Workbook* active = s.App().ActiveWorkbook();
     if (active == nullptr) return;
-    xl::Workbook& book = s.App().Workbooks().Item(active->Name());
+    xl::Workbook& book = *active;
     xl::Worksheet* sheet = FindHiddenWorkSht(book);
     if (sheet == nullptr) {
       const Text activeSheet = active->ActiveSheet().Name();
-      const Text activeBook = active->Name();
       book.Worksheets().Add({.Before = &book.Sheets().Item(1), .After = nullptr, .Count = 1});
       sheet = &book.Worksheets().Item(1);
       sheet->SetName(kHiddenWorkSht);
@@ -40,7 +39,7 @@ void InitPlace(State& s, const Text& listName) {
       sheet->Names().AddR1C1(kExcelPaste, u"=R1C10");
       sheet->Names().AddR1C1(kList2, u"=R1C11");
       sheet->SetVisible(xl::xlSheetVeryHidden);
-      s.App().Workbooks().Item(activeBook).Sheets().Item(activeSheet).Activate();
+      book.Sheets().Item(activeSheet).Activate();
     }
     const xl::Range anchor = sheet->Range(listName);
     // The block runs to the used height below the anchor; on a sheet used to its last

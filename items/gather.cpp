@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/runtime/error.h"
 #include "platform/runtime/parallel.h"
 #include "platform/runtime/vba.h"
+#include "sheets/held_cells.h"
 
 namespace quillary::items {
 
@@ -58,6 +60,27 @@ class Gatherer {
   // Row r of area `a`, its cells made ready in `block` (null: each is read and made
   // ready as the walk comes to it).
   Flow Row(xl::Worksheet& source, const xl::Area& a, long r, CellBlock* block, const std::vector<bool>& hiddenColumns);
+  // The rows `from` to `to` of an area too wide to be read whole, walked by the cells
+  // they hold (sheets::HeldCells): the filled cells of a run of rows are read into a
+  // block (from another sheet), made ready and walked in order, and the empty cells
+  // between them are passed over in runs, as walking each would.
+  Flow FilledRows(xl::Worksheet& source, const xl::Area& a, long from, long to, const std::vector<bool>& hiddenColumns);
+  // Row r of such an area: its filled cells `cells`, made ready in `block` from its
+  // cell `first` on (null: each read as the walk comes to it), and the columns
+  // `liveFrom` to `liveTo`, read as the walk comes to them; the runs of empty cells
+  // between them.
+  Flow FilledRow(xl::Worksheet& source, const xl::Area& a, long r, std::span<const xl::CellPos> cells, CellBlock* block,
+                 std::size_t first, long liveFrom, long liveTo, const std::vector<bool>& hiddenColumns);
+  // Begins row r of area `a`: where the walk stands, no joined Item yet. Whether the row
+  // is hidden (asked only where a row may be).
+  bool BeginRow(xl::Worksheet& source, const xl::Area& a, long r);
+  // Cell (r, c) of area `a`, made ready as `ready` in `block` (null: read and made ready
+  // here), gathered with its progress step. Stop or Break end the walk.
+  Flow VisitCell(xl::Worksheet& source, const xl::Area& a, long r, long c, CellBlock* block,
+                 const CellBlock::Cell* ready, bool rowHidden, const std::vector<bool>& hiddenColumns);
+  // The empty cells `c1` to `c2` of row r, in a walk by the cells held.
+  Flow EmptyRun(xl::Worksheet& source, const xl::Area& a, long r, long c1, long c2, bool rowHidden,
+                const std::vector<bool>& hiddenColumns);
   // The cell now walked is (row, column) of `sheet`.
   void MoveTo(xl::Worksheet& sheet, long row, long column);
   // The cell now walked, as a Range (made when first asked for: most cells need none).
@@ -104,6 +127,10 @@ class Gatherer {
   bool fromWorkSheet_ = false;
   bool showText_ = true;
   std::int64_t total_ = 0;
+  // The cells of the selection within the source's used range: about as many Item rows
+  // as the list will have, for which its columns are sized once.
+  std::int64_t usedCells_ = 0;
+  bool reserved_ = false;
   std::int64_t cellsDone_ = 0;
   std::int64_t rowBound_ = 0;
 
@@ -131,13 +158,16 @@ class Gatherer {
   std::size_t ownUsed_ = 0;
   std::size_t pendingInBlock_ = 0;  // of pending_, the last rows made in the block being walked
   std::vector<std::vector<PendingRow>> held_, spares_;
-  std::vector<Variant> blockValues_;
+  ColumnBlock block_;
   TextView key_;  // what +2 of the row classified last holds: a view of its Item
   Text keyText_;  // or of this, +2 read back from the working sheet
   CellWalk walk_;
   std::optional<CellAddresses> addresses_;
   // A cell made ready on its own: one read cell by cell, or one outside the used range.
   CellBlock oneCell_;
+  // A wide area's block of filled cells, and the cells it reads.
+  CellBlock filledBlock_;
+  std::vector<xl::CellPos> filledCells_;
   bool blockHasHidden_ = true;      // whether any row of the block being walked is hidden
   long readFrom_ = 0, readTo_ = 0;  // the columns of the area within the used range
   long walkFrom_ = 0, walkTo_ = 0;  // the columns walked
@@ -207,6 +237,13 @@ ItemFaultCode Gatherer::Run() {
   // sheet has 17 billion), and a run of them counts as one empty cell (EmptyCells).
   const xl::Area used = source.UsedRange().AreaList().front();
   for (const xl::Area& a : areas) {
+    if (a.Overlaps(used)) {
+      usedCells_ += xl::Area{std::max(a.row1, used.row1), std::max(a.col1, used.col1), std::min(a.row2, used.row2),
+                             std::min(a.col2, used.col2)}
+                        .Cells();
+    }
+  }
+  for (const xl::Area& a : areas) {
     areaColumns_ = a.Columns();
     // The columns read; with JoinCells the row's other cells still join as empty ones.
     readFrom_ = std::max(a.col1, used.col1);
@@ -226,7 +263,10 @@ ItemFaultCode Gatherer::Run() {
       if (a.row1 < usedFrom && !EmptyCells(source, a, {a.row1, a.col1, usedFrom - 1, a.col2}, hiddenColumns)) {
         flow = Flow::Break;
       }
-      if (flow == Flow::Next) flow = UsedRows(source, a, usedFrom, usedTo, hiddenColumns);
+      if (flow == Flow::Next) {
+        flow = readTo_ - readFrom_ + 1 > blocks_.denseColumns ? FilledRows(source, a, usedFrom, usedTo, hiddenColumns)
+                                                              : UsedRows(source, a, usedFrom, usedTo, hiddenColumns);
+      }
       if (flow == Flow::Next && usedTo < a.row2 &&
           !EmptyCells(source, a, {usedTo + 1, a.col1, a.row2, a.col2}, hiddenColumns)) {
         flow = Flow::Break;
@@ -280,32 +320,173 @@ Gatherer::Flow Gatherer::UsedRows(xl::Worksheet& source, const xl::Area& a, long
 
 Gatherer::Flow Gatherer::Row(xl::Worksheet& source, const xl::Area& a, long r, CellBlock* block,
                              const std::vector<bool>& hiddenColumns) {
-  at_.row = r - a.row1 + 1;
-  bool rowHidden = false;
-  if ((fromWorkSheet_ && !sideColumn_) || blockHasHidden_) {
-    const Variant rh = source.RowsHidden(r, r);
-    rowHidden = rh.IsBoolean() && rh.AsBool();
-  }
-  joined_.clear();
-  rowStarted_ = false;
+  const bool rowHidden = BeginRow(source, a, r);
   if (!join_ && a.col1 < readFrom_ && !EmptyCells(source, a, {r, a.col1, r, readFrom_ - 1}, hiddenColumns)) {
     return Flow::Break;
   }
   for (long c = walkFrom_; c <= walkTo_; ++c) {
-    at_.col = c - a.col1 + 1;
-    if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) return Flow::Break;
-    ++cellsDone_;
-    MoveTo(source, r, c);
-    if (block == nullptr) oneCell_.MakeOne(walk_, r, c, Current().Value());
-    CellBlock& cells = block != nullptr ? *block : oneCell_;
-    const bool hidden = rowHidden || hiddenColumns[static_cast<std::size_t>(c - a.col1)];
-    if (GatherCell(cells, cells.At(r, c), hidden) == Flow::Stop) return Flow::Stop;
+    const Flow flow =
+        VisitCell(source, a, r, c, block, block != nullptr ? &block->At(r, c) : nullptr, rowHidden, hiddenColumns);
+    if (flow != Flow::Next) return flow;
   }
   if (!join_ && readTo_ < a.col2 && !EmptyCells(source, a, {r, readTo_ + 1, r, a.col2}, hiddenColumns)) {
     return Flow::Break;
   }
   if (join_) return RowEnd();
   return Flow::Next;
+}
+
+Gatherer::Flow Gatherer::FilledRows(xl::Worksheet& source, const xl::Area& a, long from, long to,
+                                    const std::vector<bool>& hiddenColumns) {
+  sheets::HeldCells held(source, {from, readFrom_, to, readTo_}, sheets::WalkOrder::kByRows);
+  // On the working sheet itself the columns the walk writes (the list's) are read on
+  // every row as the walk comes to them, as a cell-by-cell walk reads them: what they
+  // hold may change under it.
+  long liveFrom = 0, liveTo = -1;
+  if (!buffer_) {
+    liveFrom = std::max(readFrom_, anchor_->Column());
+    liveTo = std::min(readTo_, anchor_->Column() + kPrefix2);
+  }
+  std::vector<xl::CellPos>& cells = filledCells_;
+  std::optional<xl::CellPos> next = held.From({from, readFrom_});
+  Flow flow = Flow::Next;
+  for (long row = from; row <= to && flow == Flow::Next;) {
+    // The next block: the filled cells of whole rows, about as many as a block reads.
+    at_.row = row - a.row1 + 1;
+    cells.clear();
+    while (next && (cells.size() < static_cast<std::size_t>(blocks_.rows) || next->row == cells.back().row)) {
+      cells.push_back(*next);
+      next = held.After(*next);
+    }
+    const long last = next ? cells.back().row : to;
+    CellBlock* block = nullptr;
+    if (buffer_) {
+      block = &filledBlock_;
+      block->ReadFilled(source, row, last, cells);
+      block->Make(walk_);
+      blockHasHidden_ = block->AnyHidden();
+    }
+    std::size_t i = 0;
+    for (long r = row; r <= last && flow == Flow::Next;) {
+      std::size_t end = i;
+      while (end < cells.size() && cells[end].row == r) ++end;
+      if (end == i && liveFrom > liveTo) {
+        // Rows that hold nothing, up to the next filled cell.
+        const long upTo = i < cells.size() ? cells[i].row - 1 : last;
+        if (!EmptyCells(source, a, {r, a.col1, upTo, a.col2}, hiddenColumns)) flow = Flow::Break;
+        r = upTo + 1;
+        continue;
+      }
+      flow = FilledRow(source, a, r, std::span<const xl::CellPos>(cells).subspan(i, end - i), block, i, liveFrom,
+                       liveTo, hiddenColumns);
+      i = end;
+      ++r;
+    }
+    if (block != nullptr) KeepRows(*block);
+    row = last + 1;
+  }
+  return flow;
+}
+
+Gatherer::Flow Gatherer::FilledRow(xl::Worksheet& source, const xl::Area& a, long r, std::span<const xl::CellPos> cells,
+                                   CellBlock* block, std::size_t first, long liveFrom, long liveTo,
+                                   const std::vector<bool>& hiddenColumns) {
+  if (join_ && block == nullptr) {
+    // Joining cells of the working sheet itself writes each cell's own texts as it
+    // goes (WriteRow): a row that holds anything is walked cell by cell; one that holds
+    // nothing joins to nothing, as EmptyCells passes it.
+    bool empty = cells.empty();
+    for (long c = liveFrom; c <= liveTo && empty; ++c) empty = source.CellValue(r, c).IsEmpty();
+    if (!empty) return Row(source, a, r, nullptr, hiddenColumns);
+    return EmptyCells(source, a, {r, a.col1, r, a.col2}, hiddenColumns) ? Flow::Next : Flow::Break;
+  }
+  const bool rowHidden = BeginRow(source, a, r);
+  constexpr long kNone = LONG_MAX;
+  std::size_t k = 0;
+  long live = liveFrom, c = a.col1;
+  for (;;) {
+    const long filledColumn = k < cells.size() ? cells[k].col : kNone;
+    const long liveColumn = live <= liveTo ? live : kNone;
+    const long v = std::min(filledColumn, liveColumn);
+    if (v == kNone) break;
+    if (v > c) {
+      if (const Flow flow = EmptyRun(source, a, r, c, v - 1, rowHidden, hiddenColumns); flow != Flow::Next) {
+        return flow;
+      }
+    }
+    const Flow flow = VisitCell(source, a, r, v, block, block != nullptr ? &block->Filled(first + k) : nullptr,
+                                rowHidden, hiddenColumns);
+    if (flow != Flow::Next) return flow;
+    if (filledColumn == v) ++k;
+    if (liveColumn == v) ++live;
+    c = v + 1;
+  }
+  if (c <= a.col2) {
+    if (const Flow flow = EmptyRun(source, a, r, c, a.col2, rowHidden, hiddenColumns); flow != Flow::Next) return flow;
+  }
+  if (join_) return RowEnd();
+  return Flow::Next;
+}
+
+// Without JoinCells a run of empty cells is gathered as its first (EmptyCells). With
+// JoinCells each would add a mark to the row's joined Item (none before the row's first
+// cell) and write it again (JoinPiece): the marks go on at once and the Item is written
+// once, the tests of JoinPiece and WriteRow made for the cell where they would fail.
+Gatherer::Flow Gatherer::EmptyRun(xl::Worksheet& source, const xl::Area& a, long r, long c1, long c2, bool rowHidden,
+                                  const std::vector<bool>& hiddenColumns) {
+  if (!join_) return EmptyCells(source, a, {r, c1, r, c2}, hiddenColumns) ? Flow::Next : Flow::Break;
+  const long cells = c2 - c1 + 1;
+  at_.col = c1 - a.col1 + 1;
+  if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) return Flow::Break;
+  cellsDone_ += cells;
+  const auto columns = hiddenColumns.begin() + (c1 - a.col1);
+  if (rowHidden || std::find(columns, columns + cells, true) != columns + cells) s_.request.HiddenCellsSkipped = true;
+  MoveTo(source, r, c1);
+  const bool first = !rowStarted_;
+  // The cells taken before the joined Item reaches a cell's length, and before the row
+  // bound stops the first of them.
+  long taken = cells;
+  if (!first)
+    taken = std::min<long>(cells, static_cast<long>(kCellTextLimit - std::min(joined_.size(), kCellTextLimit)));
+  if (itemRow_ > rowBound_) taken = std::min(taken, 1L);
+  if (taken > 0) {
+    joined_.append(static_cast<std::size_t>(first ? taken - 1 : taken), kJoinMark);
+    rowStarted_ = true;
+    if (WriteRow(joined_, first) == Flow::Stop) return Flow::Stop;
+  }
+  if (taken < cells) {
+    MoveTo(source, r, c1 + taken);
+    at_.col = c1 + taken - a.col1 + 1;
+    s_.request.FaultMsg = msg::kLongJoin;
+    return Fail(fault::kLongJoin);
+  }
+  MoveTo(source, r, c2);
+  at_.col = c2 - a.col1 + 1;
+  return Flow::Next;
+}
+
+bool Gatherer::BeginRow(xl::Worksheet& source, const xl::Area& a, long r) {
+  at_.row = r - a.row1 + 1;
+  joined_.clear();
+  rowStarted_ = false;
+  if (!(fromWorkSheet_ && !sideColumn_) && !blockHasHidden_) return false;
+  const Variant hidden = source.RowsHidden(r, r);
+  return hidden.IsBoolean() && hidden.AsBool();
+}
+
+Gatherer::Flow Gatherer::VisitCell(xl::Worksheet& source, const xl::Area& a, long r, long c, CellBlock* block,
+                                   const CellBlock::Cell* ready, bool rowHidden,
+                                   const std::vector<bool>& hiddenColumns) {
+  at_.col = c - a.col1 + 1;
+  if (total_ > kProgressThreshold && !bar_.Step(cellsDone_, total_, showText_)) return Flow::Break;
+  ++cellsDone_;
+  MoveTo(source, r, c);
+  if (block == nullptr) {
+    oneCell_.MakeOne(walk_, r, c, Current().Value());
+    ready = &oneCell_.At(r, c);
+  }
+  const bool hidden = rowHidden || hiddenColumns[static_cast<std::size_t>(c - a.col1)];
+  return GatherCell(block != nullptr ? *block : oneCell_, *ready, hidden);
 }
 
 // Cells of `a` outside the used range, which hold nothing: whole rows of the area, or
@@ -483,6 +664,7 @@ void Gatherer::KeepRows(CellBlock& block) {
         row.cells[i] = std::move((*p)->cells[i]);
       }
       row.written = (*p)->written;
+      row.typed = (*p)->typed;
       *p = &row;
     }
   }
@@ -512,22 +694,32 @@ void Gatherer::Flush() {
   }
   const auto rows = static_cast<long>(pending_.size());
   const auto from = static_cast<long>(pendingFrom_);
+  if (width > 0 && !reserved_) {
+    // The columns the first block writes (and the order numbers) are sized for the rows
+    // the selection will likely give.
+    reserved_ = true;
+    const long last = static_cast<long>(std::min(std::max(usedCells_, pendingFrom_ + rows - 1), rowBound_));
+    sheet_->Range(anchor_->Offset(1, countIndex_ ? kCellAddr : kOrderNum), anchor_->Offset(last, width)).ReserveRows();
+  }
   if (width > 0) {
-    // The rows' cells move into the values, a text moved onto a text giving the row the
-    // value's buffer to fill again: the texts' buffers go round rather than being made
+    // The rows' cells move into the block, a text moved onto a text giving the row the
+    // block's buffer to fill again: the texts' buffers go round rather than being made
     // anew for every block.
-    blockValues_.resize(static_cast<std::size_t>(rows * width));
-    auto value = blockValues_.begin();
+    block_.SetColumns(width);
     for (PendingRow* row : pending_) {
-      for (long c = 1; c <= width; ++c, ++value) {
-        if (row->Filled(c) != nullptr) {
-          *value = std::move(row->cells[static_cast<std::size_t>(c - 1)]);
-        } else if (!value->IsEmpty()) {
-          *value = Variant();
+      const std::size_t k = block_.AddRow();
+      for (long c = 1; c <= width; ++c) {
+        Variant& value = block_.At(k, c - 1);
+        if (row->Filled(c) == nullptr) {
+          if (!value.IsEmpty()) value = Variant();
+        } else if (row->Typed(c)) {
+          block_.Typed(k, c - 1, std::move(row->cells[static_cast<std::size_t>(c - 1)]));
+        } else {
+          value = std::move(row->cells[static_cast<std::size_t>(c - 1)]);
         }
       }
     }
-    sheet_->Range(anchor_->Offset(from, kCellAddr), anchor_->Offset(from + rows - 1, width)).SetValues(blockValues_);
+    block_.Write(anchor_->Offset(from, kCellAddr));
   }
   pending_.clear();
   ownUsed_ = 0;

@@ -14,10 +14,7 @@
 
 namespace quillary::items {
 
-xl::Worksheet& WorkSheet(host::State& s) {
-  xl::Workbook& active = s.ActiveBook();
-  return s.App().Workbooks().Item(active.Name()).Worksheets().Item(host::kHiddenWorkSht);
-}
+xl::Worksheet& WorkSheet(host::State& s) { return s.ActiveBook().Worksheets().Item(host::kHiddenWorkSht); }
 
 xl::Range ListAnchor(host::State& s, TextView listName) { return WorkSheet(s).Range(listName); }
 
@@ -87,6 +84,27 @@ const Variant& ColumnReader::At(std::int64_t i) {
         .Values(block_);
   }
   return block_[static_cast<std::size_t>(i - from_)];
+}
+
+std::size_t ColumnBlock::AddRow() {
+  if (values_.size() < (rows_ + 1) * columns_) values_.resize((rows_ + 1) * columns_);
+  return rows_++;
+}
+
+void ColumnBlock::Typed(std::size_t row, long column, Variant typed) {
+  At(row, column) = Variant();
+  typed_.push_back({row, column, std::move(typed)});
+}
+
+void ColumnBlock::Write(const xl::Range& first) {
+  if (rows_ == 0) return;
+  const auto rows = static_cast<long>(rows_);
+  first.Parent()
+      .Range(first, first.Offset(rows - 1, static_cast<long>(columns_) - 1))
+      .StoreValues(std::span<const Variant>(values_.data(), rows_ * columns_));
+  for (TypedCell& cell : typed_) first.Offset(static_cast<long>(cell.row), cell.column).SetValue(cell.value);
+  typed_.clear();
+  rows_ = 0;
 }
 
 Variant TextEntry(TextView text) {
@@ -269,8 +287,10 @@ ItemFaultCode DistinctColumn::Add(TextView name) {
       return fault::kLongWildcard;
     }
   }
-  const auto [entry, added] = rowOf_.try_emplace(Text(name), row_);
+  auto entry = rowOf_.find(name);
+  const bool added = entry == rowOf_.end();
   if (added) {
+    entry = rowOf_.emplace(Text(name), row_).first;
     kept_.push_back(&entry->first);
     lastEntered_ = false;
   } else {
@@ -284,16 +304,12 @@ ItemFaultCode DistinctColumn::Add(TextView name) {
 void DistinctColumn::Write(bool dropRepeated) {
   const bool withLast = lastEntered_ && !dropRepeated;
   const std::size_t rows = kept_.size() + (withLast ? 1 : 0);
-  xl::Worksheet& sheet = anchor_.Parent();
-  std::vector<Variant> block;
-  for (std::size_t from = 0; from < rows; from += static_cast<std::size_t>(kBlockRows)) {
-    const std::size_t to = std::min(rows, from + static_cast<std::size_t>(kBlockRows));
-    block.clear();
-    for (std::size_t i = from; i < to; ++i) block.push_back(TextEntry(i < kept_.size() ? *kept_[i] : last_));
-    sheet
-        .Range(anchor_.Offset(static_cast<long>(from) + 1, kDistinctItem),
-               anchor_.Offset(static_cast<long>(to), kDistinctItem))
-        .SetValues(block);
+  ColumnBlock block(1);
+  for (std::size_t i = 0; i < rows; ++i) {
+    block.At(block.AddRow(), 0).ResetText().assign(i < kept_.size() ? *kept_[i] : last_);
+    if (block.Rows() == static_cast<std::size_t>(kBlockRows) || i + 1 == rows) {
+      block.Write(anchor_.Offset(static_cast<long>(i + 2 - block.Rows()), kDistinctItem));
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -100,6 +101,43 @@ class ColumnReader {
   std::vector<Variant> block_;
   std::int64_t from_ = 0;  // the row offset of block_'s first value; 0 before the first read
 };
+
+// A block of rows written onto a few columns of the working sheet in one write, with
+// their values as the walk knows them (Range::StoreValues: a text stays a text, no entry
+// rule reads it), filled a row at a time. The values are kept from block to block, in
+// their texts' buffers. A value the sheet is to read as it reads a typed entry (a text
+// that may become a number) is entered on its own after the block (Typed).
+class ColumnBlock {
+ public:
+  explicit ColumnBlock(long columns = 1) : columns_(static_cast<std::size_t>(columns)) {}
+
+  std::size_t Rows() const { return rows_; }
+  // The columns of the rows added from now on, while the block is empty.
+  void SetColumns(long columns) { columns_ = static_cast<std::size_t>(columns); }
+  // Adds a row and returns its index; the caller then sets each of its columns through
+  // At (Empty where the row has nothing).
+  std::size_t AddRow();
+  // The value of column `column` (from 0) of row `row` (from 0).
+  Variant& At(std::size_t row, long column) { return values_[row * columns_ + static_cast<std::size_t>(column)]; }
+  // The cell at (row, column) gets `typed` as SetValue enters it, once the block is
+  // written; the block holds nothing there.
+  void Typed(std::size_t row, long column, Variant typed);
+  // Writes the block's rows from `first` down and empties it.
+  void Write(const xl::Range& first);
+
+ private:
+  std::size_t columns_;
+  std::size_t rows_ = 0;
+  // Row by row, `columns_` a row; the values past the block's keep their buffers.
+  std::vector<Variant> values_;
+  struct TypedCell {
+    std::size_t row;
+    long column;
+    Variant value;
+  };
+  std::vector<TypedCell> typed_;
+};
+
 // The value that makes the sheet keep a text as text: "'" & text (for whole-area writes).
 Variant TextEntry(TextView text);
 // Makes `value` the TextEntry of `text`, in the buffer of the text it held (for blocks
@@ -196,8 +234,13 @@ class DistinctColumn {
  private:
   host::State& s_;
   xl::Range anchor_;
+  // Hashes a name, kept or looked for, alike: a name is looked up without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(TextView name) const { return std::hash<TextView>{}(name); }
+  };
   // The names kept (row offsets 1, 2, ...), each also a key of rowOf_.
-  std::unordered_map<Text, long> rowOf_;
+  std::unordered_map<Text, long, NameHash, std::equal_to<>> rowOf_;
   std::vector<const Text*> kept_;
   Text last_;  // the name at row_ when it repeated an earlier one
   bool lastEntered_ = false;

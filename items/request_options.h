@@ -21,6 +21,9 @@ struct RequestOptions {
   bool subtractRebuildsList = false;
   // A subtraction always answers "go on", whatever it left.
   bool subtractGoesOn = false;
+  // A subtraction leaves list B out, as if it were empty, and does not touch it: list A
+  // keeps every Item whatever an earlier request left in list B.
+  bool withoutListB = false;
   // The comparison's stage.
   host::CompareStage stage = host::CompareStage::kIdle;
 };

@@ -120,15 +120,18 @@ class SortCount {
     count_ = last - first + 1;
   }
   const Variant& ValueAt(long r, long c) const { return values_[Slot(r, c)]; }
-  // The cell's text, as CStr shows its value.
+  // The cell's text, as CStr shows its value: a text where the window holds it, the text
+  // of any other value made when it is first asked for. It lasts while the window holds
+  // the row (the rows a step of the walk reads stay in it).
   const Text& Read(long r, long c) const {
+    static const Text kNothing;
     const std::size_t i = Slot(r, c);
+    const Variant& v = values_[i];
+    if (v.IsText()) return v.AsText();
+    if (v.IsEmpty()) return kNothing;
     Text& text = texts_[i];
     if (!hasText_[i]) {
-      const Variant& v = values_[i];
-      if (v.IsText()) {
-        text.assign(v.AsText());  // into the slot's own buffer
-      } else if (IsWholeIndex(v)) {
+      if (IsWholeIndex(v)) {
         text = vba::IntegerText(static_cast<std::int64_t>(v.AsNumber()));  // as CStr shows it
       } else {
         text = v.IsError() ? CellErrorText(v.AsError()) : vba::CStr(v);
@@ -139,8 +142,6 @@ class SortCount {
   }
   bool Filled(long r, long c) const { return Cached(c) ? !ValueAt(r, c).IsEmpty() : !Cell(r, c).Value().IsEmpty(); }
   Text At(long r, long c) const { return Cached(c) ? Read(r, c) : CellText(Cell(r, c)); }
-  // vba::Trim of a cached cell's text, made from the text where it lies.
-  Text TrimmedAt(long r, long c) const { return vba::Trim(Read(r, c)); }
   // Val of the cell's text. A number that its text gives back exactly (a whole number of
   // up to 15 digits, as index numbers are) is taken as it is.
   double Number(long r, long c) const {
@@ -174,7 +175,7 @@ class SortCount {
     }
     Variant& value = writeValues_[writesUsed_ - 1];
     if (text != nullptr) {
-      PutTextEntry(value, *text);
+      value.ResetText().assign(*text);
     } else {
       value = Variant();
     }
@@ -185,7 +186,7 @@ class SortCount {
       std::size_t j = i + 1;
       while (j < writesUsed_ && writeRows_[j] == writeRows_[j - 1] + 1) ++j;
       sheet_.Range(Cell(writeRows_[i], kIndexNum2), Cell(writeRows_[j - 1], kIndexNum2))
-          .SetValues(std::span<const Variant>(writeValues_.data() + i, j - i));
+          .StoreValues(std::span<const Variant>(writeValues_.data() + i, j - i));
       i = j;
     }
     writesUsed_ = 0;
@@ -278,7 +279,7 @@ class SortCount {
   Outcome FurtherRow(CountHandOver& h, long r, const Text& p) {
     const long prev = r - 1;
     const Text n1 = At(r, kIndexNum1);
-    const Text q = TrimmedAt(r, kPrefix2);
+    const TextView q = vba::TrimmedView(Read(r, kPrefix2));
     Text n2 = At(r, kIndexNum2);
     const bool hasN2 = !n2.empty();
     const bool range = Filled(r, kIndexNum2);
@@ -304,7 +305,7 @@ class SortCount {
     if (Filled(prev, kIndexNum1) && n1.empty()) return fault(FaultKind::kPrefixWithAndWithout, shownItem());
     const Text prev3 = At(prev, kIndexNum1);
     // The prefix a join to the SideItem before puts after its hyphen.
-    const Text* joinPrefix = &q;
+    TextView joinPrefix = q;
     const double first = Number(prev, kIndexNum1);
     const double from = Number(r, kIndexNum1);
     const double to = hasN2 ? Number(r, kIndexNum2) : from;
@@ -317,13 +318,13 @@ class SortCount {
       // The stored prefix is reported untrimmed: a number without prefix shows the blank.
       if (first >= from && first <= to) return fault(FaultKind::kDuplicate, At(prev, kItemText) + prev3);
       WriteIndexNum2(prev, &prev3);
-      if (s_.items.RangeStyle == index_style::kRepeatedPrefix) joinPrefix = &p;
+      if (s_.items.RangeStyle == index_style::kRepeatedPrefix) joinPrefix = p;
     }
 
     Outcome o = Outcome::kDisplay;
     if (!expandRanges_) {
       if (last + 1 == from) {
-        JoinToLast(*joinPrefix, n2);
+        JoinToLast(joinPrefix, n2);
       } else {
         o = Write(shownItem());
       }
@@ -344,9 +345,9 @@ class SortCount {
   // Extends the last SideItem X by the row: "R1" becomes "R1-" & Q & N2; a range keeps
   // the style it was written in ("R1-R3" and "R1-3"; a window edited by hand may hold
   // both) and has the number after its one hyphen replaced by N2.
-  void JoinToLast(const Text& q, const Text& n2) {
-    const bool pending = sideUsed_ > 0;
-    // A SideItem not yet written is extended where it is kept.
+  void JoinToLast(TextView q, const Text& n2) {
+    const bool pending = open_;
+    // The open SideItem is extended where it is kept.
     Text written;
     if (!pending) written = CellText(Cell(next_ - 1, kSideItem));
     Text& x = pending ? lastSide_ : written;
@@ -359,11 +360,7 @@ class SortCount {
       x.resize(x.size() - number);
     }
     x += n2;
-    if (pending) {
-      PutTextEntry(sideItems_[sideUsed_ - 1], x);
-    } else {
-      WriteText(Cell(next_ - 1, kSideItem), x);
-    }
+    if (!pending) WriteText(Cell(next_ - 1, kSideItem), x);
   }
 
   // Writes the next SideItem. With ExpandRanges on, the list may outgrow the sheet.
@@ -401,22 +398,27 @@ class SortCount {
   }
 
   // The next SideItem. The walk reads no SideItem but the last (JoinToLast, and
-  // LimitReached after a flush), so they are written a block at a time.
+  // LimitReached after a flush), so they are written a block at a time; the last is
+  // kept open, to be extended, until the next one comes (or the list is written).
   void AddSideItem(TextView item) {
-    if (sideUsed_ == 0) sideFrom_ = next_;
-    // The block's values are filled again from block to block, in their texts' buffers.
-    if (sideItems_.size() == sideUsed_) sideItems_.emplace_back();
-    PutTextEntry(sideItems_[sideUsed_++], item);
+    CloseSideItem();
+    if (sideItems_.Rows() >= static_cast<std::size_t>(kBlockRows)) FlushSideItems();
     lastSide_.assign(item);
+    open_ = true;
     ++next_;
-    if (sideUsed_ >= static_cast<std::size_t>(kBlockRows)) FlushSideItems();
+  }
+
+  // The open SideItem goes into the block, its text changing places with the block's.
+  void CloseSideItem() {
+    if (!open_) return;
+    if (sideItems_.Rows() == 0) sideFrom_ = next_ - 1;
+    sideItems_.At(sideItems_.AddRow(), 0).ResetText().swap(lastSide_);
+    open_ = false;
   }
 
   void FlushSideItems() {
-    if (sideUsed_ == 0) return;
-    sheet_.Range(Cell(sideFrom_, kSideItem), Cell(next_ - 1, kSideItem))
-        .SetValues(std::span<const Variant>(sideItems_.data(), sideUsed_));
-    sideUsed_ = 0;
+    CloseSideItem();
+    sideItems_.Write(Cell(sideFrom_, kSideItem));
   }
 
   // ----- IgnoreIndex# -----
@@ -441,6 +443,9 @@ class SortCount {
       // (which no step of the walk reads) a block at a time.
       rowsRead_ = 0;
       kept_.emplace();
+      // The display shows the sorted Items, which the walk joins as it reads them.
+      std::optional<ItemJoin> join;
+      if (!h.tagDuplicates) join.emplace(h.joined.emplace(), rows_, u",");
       Text previous, scratch;
       bool open = false;
       for (long i = 1; i <= rows_; ++i) {
@@ -450,6 +455,7 @@ class SortCount {
         }
         const Variant* row = SortedRow(i);
         const TextView item = TextOf(row[kItemText], scratch);
+        if (join) join->Add(item);
         const bool same = SameItem(item, previous, host::kTextCompare);
         if (i >= 2 && open) {
           if (!same) CopyToDupsList(SortedRow(i - 1));
@@ -464,6 +470,7 @@ class SortCount {
       }
       if (open) CopyToDupsList(SortedRow(static_cast<long>(rows_)));
       FlushDupsList();
+      h.joinedRows = rows_;
       h.dupRuns = std::move(kept_);
       // The display reads the sorted list itself.
       h.displayAnchor = anchor_;
@@ -487,25 +494,27 @@ class SortCount {
     return &sorted_[static_cast<std::size_t>((i - rowsFrom_) * kWidth)];
   }
 
-  // Copies an Item row (its OrderNum to ItemText values) into the next DupsList row. A
-  // text is written as text; any other value is written as its text without the
-  // apostrophe, which the sheet reads as it reads a typed entry (a number becomes a
-  // number again).
+  // Copies an Item row (its OrderNum to ItemText values) into the next DupsList row.
+  // The address and a text Item are kept as texts, OrderNum as it stands; a text in
+  // OrderNum and an Item that is no text (written as its text) go as typed entries
+  // (a number becomes a number again).
   void CopyToDupsList(const Variant* row) {
-    if (dupsUsed_ == 0) dupsFrom_ = next_;
-    // The block's values are filled again from block to block, in the buffers of their
-    // texts.
-    if (dups_.size() < dupsUsed_ + 3) dups_.resize(dupsUsed_ + 3);
-    Variant* out = &dups_[dupsUsed_];
-    dupsUsed_ += 3;
-    out[0] = row[kOrderNum];
+    if (dups_.Rows() == 0) dupsFrom_ = next_;
+    // The list holds at most the rows walked: its columns are sized once, at its first row.
+    if (next_ == 1) sheet_.Range(Cell(1, kSideOrderNum), Cell(static_cast<long>(rows_), kSideItem)).ReserveRows();
+    const std::size_t k = dups_.AddRow();
+    if (row[kOrderNum].IsText()) {
+      dups_.Typed(k, 0, row[kOrderNum]);
+    } else {
+      dups_.At(k, 0) = row[kOrderNum];
+    }
     const Variant& address = row[kCellAddr];
-    PutTextEntry(out[1], address.IsText() ? TextView(address.AsText()) : TextView(ValueText(address)));
+    dups_.At(k, 1).ResetText().assign(address.IsText() ? TextView(address.AsText()) : TextView(ValueText(address)));
     const Variant& item = row[kItemText];
     if (item.IsText()) {
-      PutTextEntry(out[2], item.AsText());
+      dups_.At(k, 2).ResetText().assign(item.AsText());
     } else {
-      out[2] = Variant(ValueText(item));
+      dups_.Typed(k, 2, Variant(ValueText(item)));
     }
     KeepDup(item);
     ++next_;
@@ -530,12 +539,7 @@ class SortCount {
   }
 
   // Writes the DupsList rows copied since the last flush (SideOrderNum to SideItem).
-  void FlushDupsList() {
-    if (dupsUsed_ == 0) return;
-    sheet_.Range(Cell(dupsFrom_, kSideOrderNum), Cell(next_ - 1, kSideItem))
-        .SetValues(std::span<const Variant>(dups_.data(), dupsUsed_));
-    dupsUsed_ = 0;
-  }
+  void FlushDupsList() { dups_.Write(Cell(dupsFrom_, kSideOrderNum)); }
 
   host::State& s_;
   const RequestOptions& o_;
@@ -553,15 +557,14 @@ class SortCount {
   std::vector<Variant> sorted_;
   long rowsFrom_ = 0;
   long rowsRead_ = 0;
-  std::vector<Variant> dups_;
-  std::size_t dupsUsed_ = 0;
+  ColumnBlock dups_{kSideItem - kSideOrderNum + 1};
   long dupsFrom_ = 1;
   std::optional<DupRuns> kept_;  // the DupsList's runs, while they are kept
   Text lastKept_;                // the Item of the last row kept (none before the first)
   // CountIndex#: the SideItems not yet written (from sideFrom_).
-  std::vector<Variant> sideItems_;
-  std::size_t sideUsed_ = 0;
-  Text lastSide_;  // the last of them, without its apostrophe
+  ColumnBlock sideItems_{1};
+  Text lastSide_;  // the open SideItem, when there is one (the last written)
+  bool open_ = false;
   long sideFrom_ = 1;
   // The window of Item rows read (count_ rows from from_; none when count_ is 0): its
   // values and the texts made of them so far; the last row a window takes (the sheet's

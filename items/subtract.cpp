@@ -200,9 +200,14 @@ host::Proceed Subtraction::Run(std::int64_t& countA) {
   compareTwo_ = o_.compareTwo;
 
   ClearSideList(a_);
-  ClearSideList(b_);
-  countB_ = ColumnCount(b_, kItemText);
-  if (countB_ == 0 && (!compareTwo_ || o_.stage == host::CompareStage::kGatherRight)) return host::Proceed::kStop;
+  if (o_.withoutListB) {
+    countB_ = 0;
+  } else {
+    ClearSideList(b_);
+    countB_ = ColumnCount(b_, kItemText);
+  }
+  if (countB_ == 0 && (o_.withoutListB || !compareTwo_ || o_.stage == host::CompareStage::kGatherRight))
+    return host::Proceed::kStop;
 
   Prepare();
   countA = countA_;
@@ -274,10 +279,10 @@ void Subtraction::FlushSurvivors() {
     sheet
         .Range(a_.Offset(first + static_cast<long>(from), kSideOrderNum),
                a_.Offset(first + static_cast<long>(k - 1), kSideOrderNum))
-        .SetValues(std::span<const Variant>(pendingOrders_.data() + from, k - from));
+        .StoreValues(std::span<const Variant>(pendingOrders_.data() + from, k - from));
   }
   sheet.Range(a_.Offset(first, kSideCellAddr), a_.Offset(last, kSideItem))
-      .SetValues(std::span<const Variant>(pendingSurvivors_.data(), 2 * rows));
+      .StoreValues(std::span<const Variant>(pendingSurvivors_.data(), 2 * rows));
   pendingRows_ = 0;
   survivorFrom_ = survivorRow_;
 }
@@ -399,30 +404,18 @@ void Subtraction::PlainItem(std::int64_t i, const Variant& key, TextView keyText
 
   const Variant& order = AValue(i, kOrderNum);
   const Variant& cellAddr = AValue(i, kCellAddr);
-  // A text is written as text; any other value (a key that is not a text is the row's
-  // ItemText value) as it is.
-  const auto putEntry = [](Variant& slot, const Variant& value) {
-    if (value.IsText()) {
-      PutTextEntry(slot, value.AsText());
-    } else {
-      slot = value;
-    }
-  };
-  const auto putText = [](Variant& slot, const Variant& value) {
-    if (value.IsText()) {
-      PutTextEntry(slot, value.AsText());
-    } else {
-      PutTextEntry(slot, ValueText(value));
-    }
-  };
+  // The values go as they are (a text stays a text; a key that is not a text is the
+  // row's ItemText value), or as their texts.
+  Text scratch;
+  const auto putText = [&](Variant& slot, const Variant& value) { slot.ResetText().assign(TextOf(value, scratch)); };
   const SurvivorSlots row = AddSurvivor(true);
   if (ignoreIndex_) {
-    putEntry(*row.order, order);
+    *row.order = order;
   } else {
     putText(*row.order, order);
   }
   putText(row.cellAddr, cellAddr);
-  putEntry(row.item, key);
+  row.item = key;
 }
 
 const std::vector<IndexSpan>* Subtraction::Covered(const Variant& prefix) {
@@ -477,8 +470,8 @@ void Subtraction::WriteIndexedSurvivor(TextView cellAddr, TextView prefix, TextV
   const std::optional<long> distinct = DistinctRow(prefix);
   const SurvivorSlots row = AddSurvivor(distinct.has_value());
   if (distinct) *row.order = Variant(static_cast<double>(*distinct));
-  PutTextEntry(row.cellAddr, cellAddr);
-  PutTextEntry(row.item, display);
+  row.cellAddr.ResetText().assign(cellAddr);
+  row.item.ResetText().assign(display);
 }
 
 void Subtraction::IndexedItem(std::int64_t i, const Variant& key, TextView prefix) {

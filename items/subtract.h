@@ -22,6 +22,8 @@ namespace quillary::items {
 // (CheckBox3) clear and the compare stage not kRightUniques, the survivors are only put back into the
 // order of collection in the SurvivorList (which the display then reads).
 //
+// With RequestOptions::withoutListB, list B is taken as empty and left as it is.
+//
 // Answers kGoOn when list A is to be sorted, counted and displayed, kStop when it was
 // left as it was or the break key stopped the loop (kGoOn in any case in the modes whose
 // subtraction always goes on, and when list A is empty or was not counted: a pending

@@ -393,6 +393,7 @@ void Parser(State& s) {
   ErrorTrail("Parser;" + ToUtf8(s.request.vbaMode.Text()), [&] {
     // The screen-updating wish is the same after the run as before, however it ends.
     const host::EnabledScope wish(s.Control(ctl::mail::kOnScreenX));
+    if (host::WorkingSheetCheck(s) == host::Proceed::kStop) return;
     ParserRun(s).Go();
   });
 }

@@ -23,7 +23,9 @@
 // (asked once while the parse form's Bolded caption is empty). A line may hold at most
 // (columns of a sheet - 2) delimiters and 32,767 characters: the run stops with a
 // message at the first that does not, before writing it. The lines written before any
-// stop stay. The screen-updating wish (OnScreenX) is the same after the run as before
+// stop stay. A workbook whose structure is protected and that has no working sheet yet
+// (which the parser's resetting of the remembered delimiters needs) is refused with the
+// protection message before anything is read. The screen-updating wish (OnScreenX) is the same after the run as before
 // it, however the run ends. An error reaches the host with "Parser;<mode>: " before
 // its source.
 #pragma once

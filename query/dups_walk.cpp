@@ -50,9 +50,11 @@ class DupsList {
   // The listed cell is made the active cell.
   void ShowCell(long r) const { s_.ActiveBook().ActiveSheet().Range(Address(r)).Activate(); }
 
-  // The listed name goes into the search box (commas of joined cells restored), and
-  // into an empty replacement box, where it is the replacement text from then on (as an
-  // edit of the box would make it).
+  // The listed name goes into the search box (commas of joined cells restored). The
+  // replacement text belongs to the name shown: an empty replacement box, or one set
+  // while another name of the walk was shown, gets the name, which is the replacement
+  // text from then on (as an edit of the box would make it); the same name shown again,
+  // and the walk's first name, keep the text the box holds.
   void ShowName(long r) const {
     Text name = Name(r);
     const forms::Control& join = s_.Control(ctl::compdup::kJoinCells);
@@ -62,10 +64,14 @@ class DupsList {
     forms::Control& box1 = s_.Control(ctl::query::kTextbox1);
     box1.SetValue(name);
     forms::Control& box2 = s_.Control(ctl::query::kTextbox2);
-    if (box2.Text().empty()) {
+    QueryMemory& q = MemoryOf(s_);
+    const bool otherName =
+        !q.ReplaceTextName.empty() && vba::StrComp(name, q.ReplaceTextName, s_.request.CompareMode) != 0;
+    if (box2.Text().empty() || (otherName && !ShowsHint(box2))) {
       box2.SetValue(box1.Text());
-      if (box2.Enabled()) MemoryOf(s_).ReplaceText = vba::Trim(box2.Text());
+      q.ReplaceText = vba::Trim(box2.Text());
     }
+    q.ReplaceTextName = name;
     SelectAll(box2);
     if (box2.Enabled()) box2.SetFocus();
   }
@@ -207,6 +213,7 @@ void GoQueryUserFormDups(State& s, const Text& listName) {
 
     if (s.App().ActiveWorkbook() != nullptr && !s.request.progress.UserAbort) {
       q.DupsListAnchor = items::ListAnchor(s, listName).Offset(1, 6);
+      q.ReplaceTextName.clear();
       q.SearchState = walk::kStartName;
       q.DupsWalkMode = true;
       q.DupsListEnd = false;

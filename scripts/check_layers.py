@@ -35,7 +35,10 @@ ANYTHING = "anything"
 
 # Files the build makes, by the path the sources include them with: each belongs to the
 # module of that path.
-GENERATED = {"com/quillary3.h": "the type library's declarations, made by the build from com/quillary3.idl"}
+GENERATED = {
+    "com/quillary3.h": "the type library's declarations, made by the build from com/quillary3.idl",
+    "com/build_version.h": "the build's version, made by the build (cmake/build_version.cmake)",
+}
 
 # Each row: the modules it is about, and what they may include besides their own files:
 # modules, groups (GROUPS below), single files, or ANYTHING.
@@ -61,7 +64,7 @@ RULES = (
     (("workbook",), ("platform/excel/memory", "platform/excel", "platform/runtime")),
     (("com",), ("drivers", "the engines", "services", "items", "sheets", "host", "the whole platform")),
     (("com/stand_in",), ("com/quillary3.h", "drivers", "the engines", "services", "items", "sheets", "host", "the whole platform")),
-    (("cli",), ("workbook", "com/stand_in", "drivers", "the engines", "services", "items", "sheets", "host", "the whole platform")),
+    (("cli",), ("workbook", "com/stand_in", "com/build_version.h", "drivers", "the engines", "services", "items", "sheets", "host", "the whole platform")),
     (("cmake",), ()),
     (("bench", "fuzz"), (ANYTHING,)),
 )

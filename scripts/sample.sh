@@ -17,10 +17,14 @@ echo "== Building quillary"
 ninja -C "$build" quillary
 
 quillary="$build/cli/quillary"
+# A press that finds a fault in the data ends with status 1 (quillary --help, EXIT
+# STATUS), as the second and third do; any other status is a failure.
 run() {
   echo
   echo "== quillary get $*"
-  "$quillary" get "$@" 2>&1
+  local status=0
+  "$quillary" get "$@" 2>&1 || status=$?
+  ((status == 0 || status == 1))
 }
 
 # Reference designators of five rows, condensed into index ranges.

@@ -15,7 +15,7 @@ void StatusComment(host::State& s, int rowOffset, int columnOffset, const xl::Ra
     const Text pending = std::exchange(s.items.DupSummaryText, Text());
     if (!s.request.IgnoreIndexMode) return;
 
-    const long indicator = s.connection.ExcelApp->DisplayCommentIndicator();
+    const long indicator = s.App().DisplayCommentIndicator();
     bool leaveVisible = indicator != xl::xlNoIndicator && indicator != xl::xlCommentIndicatorOnly;
     // The boxes compared with True and False as the host language compares them, so a
     // box in its third state (Null) stops nothing here.
@@ -33,7 +33,7 @@ void StatusComment(host::State& s, int rowOffset, int columnOffset, const xl::Ra
     if (old) {
       leaveVisible = old->Visible();
       old->SetVisible(true);
-      const std::optional<xl::Range> active = s.connection.ExcelApp->ActiveCell();
+      const std::optional<xl::Range> active = s.App().ActiveCell();
       host::ScreenOn(s);
       target.Activate();
       const Text prompt = host::MsgTitle(

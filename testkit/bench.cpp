@@ -11,7 +11,7 @@ Bench::Bench()
   // Worksheet.Paste reads the stand-in clipboard without counting an attempt, so that
   // tests count only the component's own clipboard calls.
   app->SetClipboardViewer([this](const auto& use) { use(services.clipboard.Contents()); });
-  state.connection.ExcelApp = app.get();
+  state.connection.ExcelApp = host::Lent(app.get());
   state.connection.routines = &routines;
 }
 

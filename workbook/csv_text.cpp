@@ -23,15 +23,22 @@ constexpr std::array<char16_t, 32> kHighControls = {
     u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178',
 };
 
-// The number of fields of each record of the beginning of `data` split at `separator`
-// (a separator or line break inside a quoted field is the field's), up to `limit`
-// records; empty lines are left out.
-std::vector<std::size_t> FieldCounts(std::string_view data, char separator, std::size_t limit) {
-  std::vector<std::size_t> counts;
-  std::size_t fields = 1;
+// One record of a file's beginning: its number of fields, and the line it begins on.
+struct Record {
+  std::size_t fields;
+  std::size_t line;
+};
+
+// The records of the beginning of `data` split at `separator` (a separator or line
+// break inside a quoted field is the field's), up to `limit` records; empty lines are
+// left out.
+std::vector<Record> FieldCounts(std::string_view data, char separator, std::size_t limit) {
+  std::vector<Record> counts;
+  std::size_t fields = 1, line = 1, recordLine = 1;
   bool fieldStart = true, emptyLine = true, quoted = false;
   for (std::size_t i = 0; i < data.size() && counts.size() < limit; ++i) {
     const char c = data[i];
+    if (c == '\n') ++line;
     if (quoted) {
       if (c == '"') {
         if (i + 1 < data.size() && data[i + 1] == '"') {
@@ -43,12 +50,16 @@ std::vector<std::size_t> FieldCounts(std::string_view data, char separator, std:
       continue;
     }
     if (c == '\r' || c == '\n') {
-      if (!emptyLine) counts.push_back(fields);
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+      if (!emptyLine) counts.push_back({fields, recordLine});
+      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') {
+        ++i;
+        ++line;
+      }
       fields = 1;
       fieldStart = emptyLine = true;
       continue;
     }
+    if (emptyLine) recordLine = line;
     emptyLine = false;
     if (c == separator) {
       ++fields;
@@ -58,8 +69,15 @@ std::vector<std::size_t> FieldCounts(std::string_view data, char separator, std:
     quoted = fieldStart && c == '"';
     fieldStart = false;
   }
-  if (!emptyLine && counts.size() < limit) counts.push_back(fields);
+  if (!emptyLine && counts.size() < limit) counts.push_back({fields, recordLine});
   return counts;
+}
+
+// The first record whose number of fields differs from the first record's.
+const Record* FirstDiffering(const std::vector<Record>& counts) {
+  const auto differs =
+      std::find_if(counts.begin(), counts.end(), [&](const Record& r) { return r.fields != counts.front().fields; });
+  return differs == counts.end() ? nullptr : &*differs;
 }
 
 // "line N (byte 0xE9)" for the byte at `offset`.
@@ -123,11 +141,8 @@ std::string Windows1252ToUtf8(std::string_view data) {
 
 char CsvSeparator(std::string_view data) {
   for (const char separator : {',', '\t', ';'}) {
-    const std::vector<std::size_t> counts = FieldCounts(data, separator, kSampleRecords);
-    if (!counts.empty() && counts.front() >= 2 &&
-        std::all_of(counts.begin(), counts.end(), [&](std::size_t n) { return n == counts.front(); })) {
-      return separator;
-    }
+    const std::vector<Record> counts = FieldCounts(data, separator, kSampleRecords);
+    if (!counts.empty() && counts.front().fields >= 2 && FirstDiffering(counts) == nullptr) return separator;
   }
   return ',';
 }
@@ -145,6 +160,19 @@ CsvText ReadCsvText(std::string data, std::string_view name, bool detectSeparato
   if (text.separator != ',') {
     notes.push_back(std::string(name) + ": read with " + (text.separator == ';' ? "semicolons" : "tabs") +
                     " between fields, as each of its lines has the same number of them");
+  } else if (detectSeparator) {
+    // Lines that the comma splits unevenly: plain text with commas in some of its lines,
+    // which is cut into columns all the same.
+    const std::vector<Record> counts = FieldCounts(text.utf8, ',', kSampleRecords);
+    if (const Record* differs = FirstDiffering(counts)) {
+      const Record& first = counts.front();
+      const auto fields = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); };
+      notes.push_back(std::string(name) +
+                      ": read with commas between fields, but its lines do not split into the "
+                      "same number of them: line " +
+                      std::to_string(differs->line) + " has " + fields(differs->fields) + " where line " +
+                      std::to_string(first.line) + " has " + fields(first.fields));
+    }
   }
   return text;
 }

@@ -8,11 +8,12 @@
 namespace quillary::workbook {
 
 enum class FileKind {
-  kText,          // read as CSV
-  kPackage,       // a zip archive or an OLE compound file: the xlsx reader tells what it holds
-  kOpenDocument,  // an OpenDocument file (.ods, .odt, ...)
-  kUtf16Text,     // text in UTF-16, after its byte order mark
-  kBinary,        // anything else that holds a NUL byte, which no text does
+  kText,              // read as CSV
+  kPackage,           // a zip archive or an OLE compound file: the xlsx reader tells what it holds
+  kOpenDocument,      // an OpenDocument file (.ods, .odt, ...)
+  kFlatOpenDocument,  // a flat OpenDocument file: XML text (.fods, .fodt, ...)
+  kUtf16Text,         // text in UTF-16, after its byte order mark
+  kBinary,            // anything else that holds a NUL byte, which no text does
 };
 
 FileKind KindOfFile(std::string_view data);

@@ -66,6 +66,21 @@ std::string ReadPlainFile(const fs::path& path, Links links) {
 #endif
 }
 
+std::string NotAPlainFile(const fs::path& path) {
+  std::error_code ec;
+  switch (fs::status(path, ec).type()) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a pipe (FIFO)";
+    case fs::file_type::socket: return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+    case fs::file_type::none: return {};
+    default: return "a special file";
+  }
+}
+
 std::string ReadScriptFile(const fs::path& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) throw Failure(QuotedPath(path) + " is a folder, not a script");

@@ -14,6 +14,10 @@ enum class Links { kFollow, kRefuse };
 // file (or, with Links::kRefuse, is a symbolic link), or cannot be read.
 std::string ReadPlainFile(const std::filesystem::path& path, Links links = Links::kFollow);
 
+// What is at `path` when it is neither a plain file nor missing, its links followed:
+// "a folder", "a pipe (FIFO)", "a socket", "a device"; "" for a plain file or nothing.
+std::string NotAPlainFile(const std::filesystem::path& path);
+
 // A script's text: a file or anything read through like one (a pipe: "run <(...)"), but
 // not a folder. Raises Failure naming the path.
 std::string ReadScriptFile(const std::filesystem::path& path);

@@ -53,11 +53,14 @@ void Step(SaveStep step) {
   if (StepHook()) StepHook()(step);
 }
 
-void WriteFile(const fs::path& path, std::string_view data) {
+void WriteFile(const fs::path& path, std::string_view data, std::optional<unsigned> mode = std::nullopt) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out.write(data.data(), static_cast<std::streamsize>(data.size()));
   out.close();
   if (!out) throw Failure("cannot write " + QuotedPath(path) + ": " + std::strerror(errno));
+  std::error_code ec;
+  if (mode) fs::permissions(path, static_cast<fs::perms>(*mode), ec);
+  if (ec) throw Failure("cannot set the permissions of " + QuotedPath(path) + ": " + ec.message());
 }
 
 std::string Line(std::initializer_list<std::string_view> words) { return EntryLine(words); }
@@ -362,6 +365,8 @@ bool IsSaveEntry(std::string_view name) {
 
 void SetSaveStepHook(std::function<void(SaveStep)> hook) { StepHook() = std::move(hook); }
 
+void SaveStepReached(SaveStep step) { Step(step); }
+
 // ----- locks -----
 
 namespace {
@@ -585,6 +590,9 @@ void SaveTransaction::MakeStaging() {
     if (!inPlace_ && !fs::create_directory(staging_ / kNewFolder, ec)) {
       throw Failure("cannot make " + QuotedPath(staging_ / kNewFolder) + ": " + ec.message());
     }
+    if (!inPlace_ && newFolderMode_)
+      fs::permissions(staging_ / kNewFolder, static_cast<fs::perms>(*newFolderMode_), ec);
+    if (ec) throw Failure("cannot set the permissions of " + QuotedPath(staging_ / kNewFolder) + ": " + ec.message());
   } catch (const Failure& f) {
     static_cast<void>(RemoveStaging(staging_, stagingLock_));
     staging_.clear();
@@ -592,10 +600,10 @@ void SaveTransaction::MakeStaging() {
   }
 }
 
-void SaveTransaction::Write(const std::string& name, std::string_view data) {
+void SaveTransaction::Write(const std::string& name, std::string_view data, std::optional<unsigned> mode) {
   if (staging_.empty()) MakeStaging();
   try {
-    WriteFile((inPlace_ ? staging_ : staging_ / kNewFolder) / name, data);
+    WriteFile((inPlace_ ? staging_ : staging_ / kNewFolder) / name, data, mode);
   } catch (const Failure& f) {
     throw Failure("cannot save to " + QuotedPath(target_) + ": " + f.what());
   }

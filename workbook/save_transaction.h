@@ -139,9 +139,14 @@ enum class SaveStep {
   kManifestMoved,   // the manifest is in place
   kStagingCleared,  // the staging folder holds only its journal and lock
   kJournalRemoved,  // and only its lock
+  // A save of an xlsx file: its new file is written, and what is at the target looked at
+  // a last time; the new file takes the target's place next.
+  kReplacing,
 };
 // Calls `hook` at each step of every save from now on (an empty hook: none).
 void SetSaveStepHook(std::function<void(SaveStep)> hook);
+// Tells the hook that a save reached `step` (the saves of other files than folders).
+void SaveStepReached(SaveStep step);
 
 class SaveTransaction {
  public:
@@ -155,9 +160,11 @@ class SaveTransaction {
   SaveTransaction(const SaveTransaction&) = delete;
   SaveTransaction& operator=(const SaveTransaction&) = delete;
 
-  // Writes a file of the new set (a plain name); the first makes the staging folder.
-  // Raises Failure.
-  void Write(const std::string& name, std::string_view data);
+  // Writes a file of the new set (a plain name), with the permission bits `mode` where
+  // given (else the usual ones); the first makes the staging folder. Raises Failure.
+  void Write(const std::string& name, std::string_view data, std::optional<unsigned> mode = std::nullopt);
+  // The permission bits of the target when the save makes it (else the usual ones).
+  void SetNewFolderMode(std::optional<unsigned> mode) { newFolderMode_ = mode; }
   // Puts the new files in place, the manifest last, and removes the files of
   // `oldFiles` (the workbook's files in the target before the save) that the new set
   // does not hold. An old file that cannot be removed is left with a note.
@@ -174,6 +181,7 @@ class SaveTransaction {
   StagingLock stagingLock_;
   bool committed_ = false;
   std::vector<std::string> written_;
+  std::optional<unsigned> newFolderMode_;
 };
 
 }  // namespace quillary::workbook

@@ -9,10 +9,15 @@
 // to tell a change made in the same instant, is read again, and it is the same only when
 // its bytes give the same digest (a file touched but not changed). A name that was a file
 // when stamped and is now a link has changed, whatever the link leads to.
+//
+// A workbook also remembers the names it was read from and saved to (the file or folder
+// the user named, as given: a symbolic link stays a link), so that a save over one of
+// them writes where it read, or nothing (WhereToSave).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +34,7 @@ struct FileStamp {
   std::int64_t entryChanged = 0;              // the entry's time of change (st_ctim), in ns
   std::uintmax_t device = 0, inode = 0;
   std::uint64_t digest = 0;
+  unsigned mode = 0;  // its permission bits (POSIX); 0: not told
 };
 
 using SourceFiles = std::vector<FileStamp>;
@@ -47,12 +53,35 @@ FileStamp StampOf(const std::filesystem::path& path, std::uintmax_t size, std::u
 
 // The files `book` was read from or last saved to; empty for a workbook made otherwise.
 const SourceFiles& SourceOf(xl::Workbook& book);
-void SetSource(xl::Workbook& book, SourceFiles files);
-// After a save: the stamps of the files it wrote (`saved`) take the place of those of
-// the same files; the stamps of the other files stay, so that a later save over a file
-// the workbook was read from still finds what it was. `folder`, when the save wrote a
-// workbook folder: the files in it the save did not write are no longer the workbook's.
-void RecordSaved(xl::Workbook& book, const SourceFiles& saved, const std::filesystem::path& folder = {});
+// `named`: the files or the folder the user named to read them from, as given.
+void SetSource(xl::Workbook& book, SourceFiles files, std::span<const std::filesystem::path> named = {});
+// After a save to `named` (a file or folder as the user gave it): the stamps of the
+// files it wrote (`saved`) take the place of those of the same files; the stamps of the
+// other files stay, so that a later save over a file the workbook was read from still
+// finds what it was. `folder`, when the save wrote a workbook folder: the files in it
+// the save did not write are no longer the workbook's.
+void RecordSaved(xl::Workbook& book, const SourceFiles& saved, const std::filesystem::path& named,
+                 const std::filesystem::path& folder = {});
+
+// Where a save of `book` to `path` (a file or a folder, as the user gave it) writes,
+// told before any link is followed: `path` made absolute, or, when it is a symbolic
+// link that the workbook was read through (the user named the link for the workbook),
+// the file or folder it led to then. Raises Failure, naming `path`, when a link took the
+// place of what the workbook was read from or saved to, when the link it was read
+// through leads elsewhere now, and when `path` is any other symbolic link: a save writes
+// through no link the user did not name for the workbook.
+std::filesystem::path WhereToSave(xl::Workbook& book, const std::filesystem::path& path);
+// Raises that Failure for a `path` that is a symbolic link, for a save of a workbook that
+// was not read from it.
+void RefuseLinkTarget(const std::filesystem::path& path);
+
+// The permission bits (POSIX) a save gives the file or folder it writes at `path`: those
+// of the one it replaces there; for a new one, the usual ones (0666 for a file, 0777 for
+// a folder, less the umask) less every bit of the group's, or of others', when they may
+// not read one of the files the workbook was read from. So a save never makes what it
+// writes readable by more people than what it replaces, or than the workbook's own
+// files. Nothing where the system has no such bits (Windows).
+std::optional<unsigned> SavedMode(xl::Workbook& book, const std::filesystem::path& path, bool folder = false);
 
 // When one of `replaced` (the files a save is about to write over) is a file `book` was
 // read from or last saved to and is no longer what it was then: why the save must not

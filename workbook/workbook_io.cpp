@@ -341,13 +341,23 @@ void FillSheet(xl::Worksheet& sheet, const fs::path& file, const CsvText& text, 
   auto& cells = dynamic_cast<xl::memory::FileSheet&>(sheet);
   const long rows = sheet.RowsCount(), cols = sheet.ColumnsCount();
   long before = 0;  // the records of the pieces entered
+  // The last record that holds a field, once the data holds more rows than the sheet:
+  // the rest of it is only counted.
+  long beyond = 0;
+  const std::string doesNotFit =
+      "the data does not fit the sheet's " + std::to_string(rows) + " x " + std::to_string(cols) + " cells: ";
   try {
     ReadCsvPieces(
         text.utf8, text.separator, {cols, xl::kCellTextLimit}, pieceBytes,
         [&](CsvPiece& piece) {
-          if (piece.tooWide || (piece.lastFilled > 0 && before + piece.lastFilled > rows)) {
-            throw Failure("the data does not fit the sheet's " + std::to_string(rows) + " x " + std::to_string(cols) +
-                          " cells");
+          if (piece.tooWide) {
+            throw Failure(doesNotFit + "record " + std::to_string(before + piece.records + 1) +
+                          " has a field beyond column " + std::to_string(cols));
+          }
+          if (beyond > 0 || (piece.lastFilled > 0 && before + piece.lastFilled > rows)) {
+            if (piece.lastFilled > 0) beyond = before + piece.lastFilled;
+            before += piece.records;
+            return;
           }
           for (const auto& [record, col] : piece.longFields) {
             const CsvColumn& column = piece.columns[static_cast<std::size_t>(col - 1)];
@@ -363,6 +373,7 @@ void FillSheet(xl::Worksheet& sheet, const fs::path& file, const CsvText& text, 
           before += piece.records;
         },
         RewriteOf);
+    if (beyond > 0) throw Failure(doesNotFit + "it has " + std::to_string(beyond) + " rows");
   } catch (const Failure& f) {
     throw Failure(QuotedPath(file) + ": " + f.what());
   } catch (const Error& e) {
@@ -439,6 +450,20 @@ void ApplyNames(xl::Workbook& book, const std::vector<NameEntry>& names) {
   }
 }
 
+// The text of a CSV file given to load, or of a sheet file of a workbook folder
+// (`sheetFile`): its separator is the comma, and its fields may hold the NUL characters
+// of cells a save wrote. Failure for a file that holds no text.
+CsvText CsvFileText(const fs::path& file, std::string data, bool sheetFile, Notes& notes) {
+  const FileKind kind = KindOfFile(data);
+  if (kind == FileKind::kPackage) {
+    throw Failure(QuotedPath(file) + " is a zip archive or a compound file, not CSV text: a workbook loads on its own");
+  }
+  if (kind != FileKind::kText && !(sheetFile && kind == FileKind::kBinary)) {
+    throw Failure(NotAWorkbook(kind, data, QuotedPath(file)));
+  }
+  return ReadCsvText(std::move(data), QuotedPath(file), !sheetFile, notes);
+}
+
 // A sheet of a workbook folder: its side file's layout put on, its CSV file's values
 // and the side file's cells entered in between.
 void LoadSheet(xl::memory::FileSheet& sheet, const FolderView& view, const SheetEntry& entry,
@@ -456,7 +481,7 @@ void LoadSheet(xl::memory::FileSheet& sheet, const FolderView& view, const Sheet
   }
   // The workbook's own CSV files separate their fields with commas.
   const CsvText text =
-      ReadCsvText(ReadWorkbookFile(view, entry.file, &read), QuotedPath(view.PathOf(entry.file)), false, notes);
+      CsvFileText(view.PathOf(entry.file), ReadWorkbookFile(view, entry.file, &read), /*sheetFile=*/true, notes);
   InContext("sheet '" + ToUtf8(entry.name) + "'", [&] {
     ApplyLayout(sheet, layout, [&] {
       FillSheet(sheet, view.PathOf(entry.file), text, notes, settings.csvPieceBytes, parenthesesTypeNumbers);
@@ -492,16 +517,6 @@ xl::Workbook& LoadManifestFolder(xl::memory::MemoryApplication& app, const Folde
   return book;
 }
 
-// The text of a CSV file given to load; Failure for a file that holds no text.
-CsvText CsvFileText(const fs::path& file, std::string data, Notes& notes) {
-  const FileKind kind = KindOfFile(data);
-  if (kind == FileKind::kPackage) {
-    throw Failure(QuotedPath(file) + " is a zip archive or a compound file, not CSV text: a workbook loads on its own");
-  }
-  if (kind != FileKind::kText) throw Failure(NotAWorkbook(kind, data, QuotedPath(file)));
-  return ReadCsvText(std::move(data), QuotedPath(file), true, notes);
-}
-
 // The CSV files as the sheets of a new workbook; `first` holds the first file's data
 // when it is read already.
 xl::Workbook& LoadCsvFiles(xl::memory::MemoryApplication& app, const std::vector<fs::path>& files, SourceFiles& read,
@@ -514,7 +529,8 @@ xl::Workbook& LoadCsvFiles(xl::memory::MemoryApplication& app, const std::vector
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     std::string data = i == 0 && first ? std::move(*first) : ReadFile(files[i]);
     read.push_back(StampOf(files[i], data));
-    FillSheet(*sheets[i], files[i], CsvFileText(files[i], std::move(data), notes), notes, settings.csvPieceBytes);
+    FillSheet(*sheets[i], files[i], CsvFileText(files[i], std::move(data), false, notes), notes,
+              settings.csvPieceBytes);
   }
   sheets.front()->Activate();
   return book;
@@ -797,11 +813,13 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
   }
   // The files as read, for a save over them to tell whether another program changed them.
   SourceFiles read;
+  const bool folder = paths.size() == 1 && fs::is_directory(paths.front(), ec);
   const auto stamped = [&](xl::Workbook& book) -> xl::Workbook& {
-    SetSource(book, std::move(read));
+    const fs::path named[] = {FolderPath(paths.front())};
+    SetSource(book, std::move(read), folder ? std::span<const fs::path>(named) : paths);
     return book;
   };
-  if (paths.size() == 1 && fs::is_directory(paths.front(), ec)) {
+  if (folder) {
     // The folder as the last save left it; nothing in it is changed.
     const FolderView view(FolderPath(paths.front()), WorkbookFolderFormat(), notes);
     if (fs::exists(fs::symlink_status(view.PathOf(kManifestFile), ec))) {
@@ -810,9 +828,8 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
     return stamped(LoadCsvFiles(app, CsvFilesOf(view), read, notes, settings));
   }
   for (const fs::path& p : paths) {
-    if (!fs::is_regular_file(p, ec)) {
-      if (paths.size() == 1 && IsXlsxPath(p)) return LoadXlsx(app, p, notes);  // names what it is
-      throw Failure(QuotedPath(p) + " is not a CSV file (give one folder or CSV files)");
+    if (const std::string what = NotAPlainFile(p); !what.empty()) {
+      throw Failure(QuotedPath(p) + " is " + what + ", not a file (give a workbook folder, CSV files or an xlsx file)");
     }
   }
   // A file is told by what it holds: a package (an xlsx or xlsm workbook, whatever its
@@ -827,8 +844,23 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
   return stamped(LoadCsvFiles(app, files, read, notes, settings, std::move(data)));
 }
 
+xl::Workbook& LoadWorkbookData(xl::memory::MemoryApplication& app, std::string data, std::string_view name,
+                               Notes& notes, const LoadSettings& settings) {
+  const phases::Scope timed("load");
+  const fs::path shown{std::string(name)};
+  if (KindOfFile(data) == FileKind::kPackage) return LoadXlsxData(app, data, shown.string(), notes);
+  CsvText text = CsvFileText(shown, std::move(data), /*sheetFile=*/false, notes);
+  xl::Workbook& book = app.AddWorkbook(GridSize::Large);
+  xl::Worksheet& sheet = *MakeSheets(book, {kDataSheetName}).front();
+  FillSheet(sheet, shown, text, notes, settings.csvPieceBytes);
+  sheet.Activate();
+  return book;
+}
+
 void CheckSaveTarget(const fs::path& path, bool overItsSource) {
   try {
+    // A link is written through only by a save of the workbook read through it.
+    if (!overItsSource) RefuseLinkTarget(FolderPath(path));
     if (!IsXlsxPath(path) && !IsXlsmPath(path)) {
       static_cast<void>(OwnFiles(TargetPath(path)));
       return;
@@ -852,9 +884,12 @@ void SaveWorkbook(xl::Workbook& book, const fs::path& folder, Notes& notes) {
     SaveXlsx(book, folder, notes);
     return;
   }
-  const fs::path target = TargetPath(folder);
+  // Where the workbook is written, told before a link is followed: a link the workbook
+  // was read through leads where it led, any other link is refused.
+  const fs::path target = WhereToSave(book, FolderPath(folder));
   // Under the folder's lock, once what earlier saves left is dealt with.
   SaveTransaction save(target, WorkbookFolderFormat(), notes);
+  save.SetNewFolderMode(SavedMode(book, target, /*folder=*/true));
   const std::vector<std::string> own = OwnFiles(target);
   // The workbook's own files there, when it was read from them, are as it read them.
   std::vector<fs::path> replaced;
@@ -869,7 +904,7 @@ void SaveWorkbook(xl::Workbook& book, const fs::path& folder, Notes& notes) {
   std::vector<std::tuple<std::string, std::size_t, std::uint64_t>> written;
   const auto write = [&](const std::string& file, std::string_view data) {
     written.emplace_back(file, data.size(), ContentDigest(data));
-    save.Write(file, data);
+    save.Write(file, data, SavedMode(book, target / file));
   };
   const std::vector<std::string> files = SheetFileNames(book, OtherFiles(target, own));
   Manifest manifest = ManifestOf(book, files);
@@ -893,7 +928,7 @@ void SaveWorkbook(xl::Workbook& book, const fs::path& folder, Notes& notes) {
   save.Commit(own, notes);
   SourceFiles saved;
   for (const auto& [file, size, digest] : written) saved.push_back(StampOf(target / file, size, digest));
-  RecordSaved(book, saved, target);
+  RecordSaved(book, saved, FolderPath(folder), target);
 }
 
 }  // namespace quillary::workbook

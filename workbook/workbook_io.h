@@ -78,6 +78,17 @@ struct LoadSettings {
 xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const std::filesystem::path> paths,
                            Notes& notes, const LoadSettings& settings = {});
 
+// The sheet of a workbook loaded from data that no file holds.
+inline constexpr char16_t kDataSheetName[] = u"Sheet1";
+
+// Opens a new workbook of `app` from data that no file holds (what standard input
+// carries), told by what it holds as a file given to LoadWorkbook is: an xlsx package,
+// or CSV text (its encoding and separator found as for a file) on one sheet,
+// kDataSheetName. `name` names the data in messages and notes. Raises Failure as
+// LoadWorkbook does.
+xl::Workbook& LoadWorkbookData(xl::memory::MemoryApplication& app, std::string data, std::string_view name,
+                               Notes& notes, const LoadSettings& settings = {});
+
 // Saves the workbook as a workbook folder (save_transaction.h): when anything fails
 // before the new files are complete, what was at `folder` stays as it was and Failure is
 // raised. `folder` must be absent, an empty folder or a workbook folder whose whole

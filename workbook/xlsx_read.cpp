@@ -31,7 +31,6 @@ using namespace xlsx;
 
 namespace {
 
-constexpr std::string_view kRelOfficeDocument = "/officeDocument";
 constexpr std::string_view kRelWorksheet = "/worksheet";
 constexpr std::string_view kRelSharedStrings = "/sharedStrings";
 constexpr std::string_view kRelStyles = "/styles";
@@ -243,6 +242,14 @@ BookInfo ReadBook(const ZipArchive& zip, const std::string& part) {
   BookReader reader(info, rels);
   ParseXml(zip.Read(part), part, reader);
   if (info.sheets.empty()) throw Failure("the workbook lists no sheet");
+  // Each sheet is saved into its own part: two on one would lose one's cells.
+  std::map<std::string_view, const SheetInfo*> byPart;
+  for (const SheetInfo& sheet : info.sheets) {
+    if (const auto [it, fresh] = byPart.emplace(sheet.part, &sheet); !fresh) {
+      throw Failure("the sheets '" + ToUtf8(it->second->name) + "' and '" + ToUtf8(sheet.name) +
+                    "' are both on the part '" + sheet.part + "'; a workbook holds each sheet in its own part");
+    }
+  }
   return info;
 }
 
@@ -284,7 +291,7 @@ SharedStrings ReadSharedStrings(const ZipArchive& zip, const std::string& part) 
     void Characters(std::string_view t) {
       if (inT) AppendText(s.chars, t);
     }
-  } h{s, zip.Size(part)};
+  } h{s, zip.FirstRoom(part)};
   XmlReader<H>(part, h).Pieces(zip, "<si>");
   return s;
 }
@@ -1536,9 +1543,16 @@ void ApplyNames(xl::Workbook& book, const BookInfo& info, const std::vector<xl::
                       "', not to cells of one sheet: the workbook cannot hold it and leaves it out");
       continue;
     }
+    xl::Worksheet* target = nullptr;
     try {
-      xl::Worksheet& target = book.Sheets().Item(sheetName);
-      const xl::Range range = target.Range(address);
+      target = &book.Sheets().Item(sheetName);
+    } catch (const Error&) {
+      notes.push_back("the name '" + name + "' refers to '" + n.formula +
+                      "', on a sheet the workbook does not have: the workbook leaves it out");
+      continue;
+    }
+    try {
+      const xl::Range range = target->Range(address);
       xl::NameCollection& names = owner ? owner->Names() : book.Names();
       names.Add(n.name, range, !n.hidden);
     } catch (const Error& e) {
@@ -1561,8 +1575,7 @@ void CheckIsZip(std::string_view data) {
 // The package's workbook part and the parts it relates to; a note for its macros.
 std::shared_ptr<LoadedPackage> PackageParts(const ZipArchive& zip, Notes& notes) {
   auto package = std::make_shared<LoadedPackage>();
-  package->bookPart = RelOfType(ReadRels(zip, ""), kRelOfficeDocument);
-  if (package->bookPart.empty()) package->bookPart = "xl/workbook.xml";
+  package->bookPart = BookPartOf(zip);
   if (!zip.Has(package->bookPart)) throw Failure("it holds no workbook part ('" + package->bookPart + "')");
   const auto bookRels = ReadRels(zip, package->bookPart);
   package->macros = RelOfType(bookRels, kRelVbaProject);
@@ -1738,7 +1751,8 @@ xl::Workbook& LoadXlsx(xl::memory::MemoryApplication& app, const fs::path& file,
   in.read(data.data(), static_cast<std::streamsize>(data.size()));
   if (!in || ec) throw Failure("cannot read '" + file.string() + "'");
   xl::Workbook& book = LoadXlsxData(app, data, file.string(), notes);
-  SetSource(book, {StampOf(file, data)});
+  const fs::path named[] = {file};
+  SetSource(book, {StampOf(file, data)}, named);
   return book;
 }
 

@@ -12,13 +12,17 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "workbook/failure.h"
+#include "workbook/file_kind.h"
+#include "workbook/plain_file.h"
 #include "workbook/source_stamp.h"
 #include "workbook/xlsx.h"
 #include "workbook/xlsx_package.h"
+#include "workbook/xlsx_xml.h"
 #include "workbook/xlsx_zip.h"
 
 namespace quillary::workbook {
@@ -150,9 +154,115 @@ std::string Listed(const std::vector<std::string>& things) {
   return list;
 }
 
+// What a file of these bytes is when it is no xlsx workbook ("a text file"); "" for one.
+std::string NotAnXlsxWorkbook(std::string_view data) {
+  switch (KindOfFile(data)) {
+    case FileKind::kText: return "a text file";
+    case FileKind::kUtf16Text: return "a text file in UTF-16";
+    case FileKind::kOpenDocument: return "an OpenDocument file";
+    case FileKind::kFlatOpenDocument: return "a flat OpenDocument file";
+    case FileKind::kBinary: return "a binary file";
+    case FileKind::kPackage: break;
+  }
+  if (!data.starts_with("PK")) return "an OLE compound file (an encrypted workbook or an old .xls workbook)";
+  try {
+    const ZipArchive zip(data);
+    return zip.Has(BookPartOf(zip)) ? std::string() : std::string("a zip archive that holds no workbook");
+  } catch (const Failure&) {
+    return "a zip archive that cannot be read";
+  }
+}
+
+// What the file system tells of a file that tells whether another program changed or
+// replaced it: which file it is, its size and its time of last change.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t changed = 0;  // its bytes' time of change, in ns
+  bool operator==(const Identity&) const = default;
+};
+
+// The identity of what is at `path`, its link not followed; nothing when there is nothing.
+std::optional<Identity> IdentityOf(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return Identity{st.st_dev, st.st_ino, st.st_size,
+                  std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Puts the new file `temp` in the place of `target`, where `looked` is what was there
+// when it was looked at last (nothing: no file). Where the file system can exchange two
+// names in one step, what is taken out of the place is compared with what was looked
+// at: a file that another program wrote or put there since goes back, and Failure says
+// so (`temp` then holds the new file); else `temp` holds the file taken out, to be
+// removed. A target that another program made meanwhile is not replaced. Where the file
+// system cannot tell so, the new file takes the place as a rename puts it there. When a
+// failure leaves the other program's file at `temp`, `keep` is set.
+void Replace(const fs::path& temp, const fs::path& target, const std::optional<Identity>& looked, bool& keep) {
+  const std::string meanwhile = "another program ";
+  if (looked) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+      if (IdentityOf(temp) == looked) return;
+      if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0 &&
+          ::rename(temp.c_str(), target.c_str()) != 0) {
+        keep = true;
+        throw Failure(meanwhile + "wrote it while this save replaced it, and what it wrote cannot be put back: it is " +
+                      QuotedPath(temp));
+      }
+      throw Failure(meanwhile + "wrote it while it was being saved; nothing was written. Load it again");
+    }
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      throw Failure(std::strerror(errno));
+    }
+  }
+  if (!looked || errno == ENOENT) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno == EEXIST) throw Failure(meanwhile + "made it while it was being saved; nothing was written");
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) throw Failure(std::strerror(errno));
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) throw Failure(std::strerror(errno));
+}
+
+// The start of the name of the file a save writes beside `target` before it takes its
+// place (".NAME.saving-"; "XXXXXX.xlsx" follows): the target's name, cut to leave room
+// for the rest within the longest name the folder takes, with a digest of the whole name
+// after a cut one.
+std::string SavingPrefix(const fs::path& target) {
+  constexpr std::size_t kAdded = 1 + 8 + 6 + 5;  // ".", ".saving-", "XXXXXX", ".xlsx"
+  const long longest = ::pathconf(target.parent_path().c_str(), _PC_NAME_MAX);
+  const std::size_t limit = longest > 0 ? static_cast<std::size_t>(longest) : 255;
+  std::string name = target.filename().string();
+  if (name.size() + kAdded > limit) {
+    char digest[10];
+    std::snprintf(digest, sizeof digest, "~%08x", static_cast<unsigned>(ContentDigest(name)));
+    std::size_t keep = limit > kAdded + 9 ? limit - kAdded - 9 : 0;
+    // Not inside a character of several bytes.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name = name.substr(0, keep) + digest;
+  }
+  return "." + name + ".saving-";
+}
+
 }  // namespace
 
 void RefuseToLoseWhatTheFileHolds(const fs::path& target) {
+  // A save replaces only an xlsx workbook (or an empty file, which holds nothing).
+  std::string what = NotAPlainFile(target);
+  std::error_code ec;
+  if (what.empty() && fs::is_regular_file(target, ec) && fs::file_size(target, ec) > 0) {
+    // Its first bytes tell what it is, but for a package, which is read whole.
+    std::string start(64 * 1024, '\0');
+    std::ifstream in(target, std::ios::binary);
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    what = NotAnXlsxWorkbook(start.starts_with("PK") ? ReadFile(target) : start);
+  }
+  if (!what.empty()) {
+    throw Failure(
+        "cannot save to '" + target.string() + "': it is " + what +
+        ", not an xlsx workbook, and a save replaces no other file; nothing was written. Save to another name");
+  }
   const std::vector<std::string> lost = UnwrittenIn(target);
   if (lost.empty()) return;
   throw Failure("cannot save over '" + target.string() + "': it holds what this program cannot write, which the save " +
@@ -182,19 +292,22 @@ std::string UnwrittenNote(const fs::path& source, const fs::path& saved) {
 }
 
 void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
-  fs::path target = fs::absolute(file).lexically_normal();
+  // Where it writes, told before a link is followed: a link the workbook was read
+  // through leads to the file it led to (the link stays a link), any other is refused.
+  const fs::path target = WhereToSave(book, file);
   std::error_code ec;
-  // A link is followed: the file it leads to is saved, and the link stays a link.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path linked = fs::canonical(target, ec);
-    if (ec) throw Failure("cannot save to '" + target.string() + "': it is a link that leads to no file");
-    target = linked;
+  if (fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(target, ec)) {
+    throw Failure("cannot save to '" + file.string() + "': it is a link that leads to no file");
   }
   if (fs::is_directory(target, ec)) throw Failure("cannot save to '" + target.string() + "': it is a folder");
   if (!fs::is_directory(target.parent_path(), ec)) {
     throw Failure("cannot save to '" + target.string() + "': the folder '" + target.parent_path().string() +
                   "' does not exist");
   }
+  // One save at a time writes into the folder, from its first look at the file to the
+  // new file in its place: a second save of the file waits, then finds it changed.
+  const FolderLock lock(target.parent_path(), FolderLock::Use::kSave);
+  SaveStepReached(SaveStep::kLocked);
   // The file the workbook was read from (or last saved to) is written over only as it was
   // then: what another program wrote there since is not lost.
   if (std::string why = ChangedSinceRead(book, {target}); !why.empty()) {
@@ -255,7 +368,7 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
   }
   // What a save that was killed left beside the target goes first; the file of a save
   // under way in another process is locked by it and stays.
-  const std::string stale = std::string(".").append(target.filename().string()).append(".saving-");
+  const std::string stale = SavingPrefix(target);
   for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
     if (!name.starts_with(stale) || name.size() != stale.size() + 6 + 5 || !name.ends_with(".xlsx")) continue;
@@ -280,6 +393,7 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
   while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
   const fs::path temp = pattern;
+  bool keep = false;  // `temp` holds another program's file
   try {
     {
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -288,15 +402,8 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
       if (!out) throw Failure(std::string("cannot write the file: ") + std::strerror(errno));
     }
     // mkstemps makes the file private: the saved workbook keeps the permissions of the
-    // file it replaces, or gets the usual ones.
-    struct stat replaced {};
-    if (::stat(target.c_str(), &replaced) == 0) {
-      ::fchmod(fd, replaced.st_mode & 07777);
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd, 0666 & ~mask);
-    }
+    // file it replaces, or gets those of a new file that the workbook's own allow.
+    if (const std::optional<unsigned> mode = SavedMode(book, target)) ::fchmod(fd, static_cast<mode_t>(*mode));
     // On the disk before it takes the target's place, so that a crash leaves the old
     // file or the new one, never an empty one.
     if (::fsync(fd) != 0) throw Failure(std::string("cannot write the file: ") + std::strerror(errno));
@@ -304,10 +411,15 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
     std::uintmax_t size = 0;
     for (const std::string& piece : *patched) size += piece.size();
     const std::uint64_t digest = ContentDigest(*patched);
-    // Once more, as late as it can be: making the package took time.
+    // Once more, as late as it can be: making the package took time. What is there now
+    // is what the new file replaces; a write of another program after this look is seen
+    // as the file takes its place.
     if (std::string why = ChangedSinceRead(book, {target}); !why.empty()) throw Failure(why);
-    if (::rename(temp.c_str(), target.c_str()) != 0) throw Failure(std::strerror(errno));
-    RecordSaved(book, {StampOf(target, size, digest)});
+    const std::optional<Identity> looked = IdentityOf(target);
+    SaveStepReached(SaveStep::kReplacing);
+    Replace(temp, target, looked, keep);
+    fs::remove(temp, ec);  // the file taken out of its place, if any
+    RecordSaved(book, {StampOf(target, size, digest)}, file);
     const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
       ::fsync(folder);
@@ -315,10 +427,10 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
     }
     for (std::string& n : found) notes.push_back(std::string("'").append(target.string()).append("': ").append(n));
   } catch (const Failure& f) {
-    fs::remove(temp, ec);
+    if (!keep) fs::remove(temp, ec);
     throw Failure("cannot save to '" + target.string() + "': " + f.what());
   } catch (...) {
-    fs::remove(temp, ec);
+    if (!keep) fs::remove(temp, ec);
     throw;
   }
 }

@@ -197,6 +197,11 @@ std::string RelOfType(const std::map<std::string, Relation>& rels, std::string_v
   return {};
 }
 
+std::string BookPartOf(const ZipArchive& zip) {
+  std::string part = RelOfType(ReadRels(zip, ""), "/officeDocument");
+  return part.empty() ? "xl/workbook.xml" : part;
+}
+
 void AppendEscaped(std::string& out, std::string_view s, bool attribute) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::size_t plain = 0;

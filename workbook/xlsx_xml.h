@@ -343,6 +343,9 @@ struct Relation {
 std::map<std::string, Relation> ReadRels(const ZipArchive& zip, std::string_view part);
 // The target of the first relationship whose type ends in `type` ("/styles"); "" without one.
 std::string RelOfType(const std::map<std::string, Relation>& rels, std::string_view type);
+// The package's workbook part, as its own relationships name it ("xl/workbook.xml" when
+// they name none); it may be missing.
+std::string BookPartOf(const ZipArchive& zip);
 
 // ----- writing -----
 

@@ -134,6 +134,13 @@ std::string_view ZipArchive::RawData(const ZipEntry& e) const {
   return data_.substr(start, e.compressedSize);
 }
 
+std::uint64_t ZipArchive::FirstRoom(std::string_view name) const {
+  const auto it = index_.find(std::string(name));
+  if (it == index_.end()) return 0;
+  const ZipEntry& e = entries_[it->second];
+  return std::min(e.size, std::max(kFirstRoom, e.compressedSize * kFirstRoomRatio));
+}
+
 std::string ZipArchive::Read(std::string_view name, bool required) const {
   const auto it = index_.find(std::string(name));
   if (it == index_.end()) {
@@ -147,18 +154,28 @@ std::string ZipArchive::Read(std::string_view name, bool required) const {
     if (raw.size() != e.size) Damaged("the stored part '" + e.name + "' has another size than its entry says");
     out.assign(raw);
   } else if (e.method == 8) {
-    // Inflated into a buffer of the stated size: a stream that would expand further
-    // stops there and is refused.
-    out.resize(static_cast<std::size_t>(e.size));
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    if (d == nullptr) throw Failure("cannot inflate: out of memory");
-    const libdeflate_result rc =
-        libdeflate_deflate_decompress(d, raw.data(), raw.size(), out.data(), out.size(), nullptr);
-    libdeflate_free_decompressor(d);
+    // Inflated into room that grows fourfold while the stream fills it, up to the stated
+    // size: a stream that would expand further stops there and is refused, and one that
+    // states more than it holds costs what it holds.
+    struct Decompressor {
+      libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+      ~Decompressor() { libdeflate_free_decompressor(d); }
+    } z;
+    if (z.d == nullptr) throw Failure("cannot inflate: out of memory");
+    std::uint64_t room = FirstRoom(name);
+    std::size_t got = 0;
+    libdeflate_result rc;
+    for (;;) {
+      out = std::string(static_cast<std::size_t>(room), '\0');
+      rc = libdeflate_deflate_decompress(z.d, raw.data(), raw.size(), out.data(), out.size(), &got);
+      if (rc != LIBDEFLATE_INSUFFICIENT_SPACE || room == e.size) break;
+      room = std::min(e.size, room * 4);
+    }
     if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
       Damaged("the part '" + e.name + "' expands beyond the size its entry states");
-    if (rc == LIBDEFLATE_SHORT_OUTPUT) Damaged("the part '" + e.name + "' has another size than its entry says");
     if (rc != LIBDEFLATE_SUCCESS) Damaged("the data of the part '" + e.name + "' is broken or cut short");
+    if (got != e.size) Damaged("the part '" + e.name + "' has another size than its entry says");
+    out.resize(got);
   } else {
     throw Failure("the part '" + e.name + "' is compressed by method " + std::to_string(e.method) +
                   ", which cannot be read");

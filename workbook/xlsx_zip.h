@@ -23,6 +23,8 @@ namespace quillary::workbook::xlsx {
 // anything of it is inflated (a zip bomb expands to far more).
 inline constexpr std::uint64_t kPartLimit = std::uint64_t{1} << 30;     // 1 GiB a part
 inline constexpr std::uint64_t kArchiveLimit = std::uint64_t{2} << 30;  // 2 GiB in all
+inline constexpr std::uint64_t kFirstRoom = std::uint64_t{1} << 16;
+inline constexpr std::uint64_t kFirstRoomRatio = 32;
 
 struct ZipEntry {
   std::string name;
@@ -50,6 +52,11 @@ class ZipArchive {
     const auto it = index_.find(std::string(name));
     return it == index_.end() ? 0 : entries_[it->second].size;
   }
+  // The room to make for the part's data before it is inflated: the size its entry
+  // states, but no more than its compressed data commonly gives (kFirstRoomRatio times
+  // its size, at least kFirstRoom), so that a part stating more than it holds costs
+  // no more than it holds.
+  std::uint64_t FirstRoom(std::string_view name) const;
   // The part's data uncompressed; Failure when it is missing (`required`) or damaged
   // (bad data, a size or checksum other than the directory states). A missing part
   // that is not required reads as "".

@@ -36,6 +36,37 @@ Text TrimmedText(const xl::Range& cell) {
   return vba::Trim(text);
 }
 
+namespace {
+
+void AddBoldCells(xl::Worksheet& sheet, const xl::Area& a, std::size_t most, std::vector<xl::CellPos>& found) {
+  if (found.size() >= most) return;
+  const Variant bold = xl::Range(sheet, a).Font().Bold();
+  if (vba::EqualsTrue(bold)) {
+    for (long r = a.row1; r <= a.row2 && found.size() < most; ++r) {
+      for (long c = a.col1; c <= a.col2 && found.size() < most; ++c) found.push_back({r, c});
+    }
+    return;
+  }
+  if (!bold.IsNull() || a.Cells() == 1) return;
+  if (a.Rows() > 1) {
+    const long middle = a.row1 + a.Rows() / 2 - 1;
+    AddBoldCells(sheet, {a.row1, a.col1, middle, a.col2}, most, found);
+    AddBoldCells(sheet, {middle + 1, a.col1, a.row2, a.col2}, most, found);
+  } else {
+    const long middle = a.col1 + a.Columns() / 2 - 1;
+    AddBoldCells(sheet, {a.row1, a.col1, a.row2, middle}, most, found);
+    AddBoldCells(sheet, {a.row1, middle + 1, a.row2, a.col2}, most, found);
+  }
+}
+
+}  // namespace
+
+std::vector<xl::CellPos> BoldCells(xl::Worksheet& sheet, const xl::Area& area, std::size_t most) {
+  std::vector<xl::CellPos> found;
+  AddBoldCells(sheet, area, most, found);
+  return found;
+}
+
 Text BoldShortcut(const host::State& s) {
   Text t =
       u"Shortcut to bold one cell: First select all cells to be processed. Then hold the Ctrl key and click only one "

@@ -3,13 +3,12 @@
 // marking of a result sheet that a run began but did not complete.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "actions/result_buffer.h"
 #include "host/state.h"
-
-namespace quillary::xl {
-class Range;
-class Workbook;
-}  // namespace quillary::xl
+#include "platform/excel/excel.h"
 
 namespace quillary::actions::internal {
 
@@ -19,6 +18,12 @@ Text TrimmedText(const xl::Range& cell);
 
 // "Shortcut to bold one cell: ..." naming the running mode.
 Text BoldShortcut(const host::State& s);
+
+// The first `most` cells of `area` whose font is bold, in row order (row by row, left
+// to right). Font.Bold of a part tells whether all, none or some of its cells are bold:
+// a part with some is halved (its rows, then a row's columns) until its parts tell all
+// or none, so that an area without a bold cell takes one look, however large.
+std::vector<xl::CellPos> BoldCells(xl::Worksheet& sheet, const xl::Area& area, std::size_t most);
 
 // The name a result sheet takes when its run did not complete: its name & "-Err", the
 // name cut so that the whole stays within the longest sheet name and numbered when the

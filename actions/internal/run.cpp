@@ -30,9 +30,20 @@ ActionRun StartRun(host::State& s) {
 
 WalkProgress::WalkProgress(ActionRun& run) : run_(run), bar_(run.s, ProgressCaption(run.s)) {}
 
+namespace {
+
+// Walks of at most this many cells show no progress.
+constexpr std::int64_t kQuietCells = 20;
+
+}  // namespace
+
 bool WalkProgress::Step() {
-  if (run_.SelCellCount <= 20) return true;
+  if (run_.SelCellCount <= kQuietCells) return true;
   return bar_.Step(run_.ProgressCount++, run_.SelCellCount);
+}
+
+void WalkProgress::Pass(std::int64_t cells) {
+  if (run_.SelCellCount > kQuietCells) run_.ProgressCount += cells;
 }
 
 std::optional<Text> TextCellFilter(const xl::Range& cell) {

@@ -12,6 +12,7 @@
 #include "host/proceed.h"
 #include "host/state.h"
 #include "platform/excel/excel.h"
+#include "sheets/held_cells.h"
 
 namespace quillary::actions::internal {
 
@@ -54,27 +55,37 @@ class WalkProgress {
   explicit WalkProgress(ActionRun& run);
   // False when the user broke off: the action stops where it is.
   bool Step();
+  // Counts `cells` passed over without a step of their own.
+  void Pass(std::int64_t cells);
 
  private:
   ActionRun& run_;
   host::ProgressBar bar_;
 };
 
-// Walks every cell of every area of the selection, area by area, column by column and,
-// within a column, top to bottom (hidden cells too; cells of overlapping areas once per
-// area), with a progress step before each cell. `step(cell)` answers kStop to end the
-// walk. Answers kStop when the walk ended early (break key or step).
+// Walks every cell of every area of the selection that holds something (a constant or
+// a formula), area by area, column by column and, within a column, top to bottom
+// (hidden cells too; cells of overlapping areas once per area), with a progress step
+// before each cell; the empty cells between them, which no step changes, are passed over
+// unread (sheets::HeldCells), so that a selection as large as a sheet costs what it
+// holds. `step(cell)` answers kStop to end the walk. Answers kStop when the walk ended
+// early (break key or step).
 template <class Step>
 host::Proceed WalkCells(ActionRun& run, Step&& step) {
   WalkProgress progress(run);
+  constexpr sheets::WalkOrder kDown = sheets::WalkOrder::kByColumns;
   for (const xl::Area& area : run.selection.AreaList()) {
     run.EnterArea(area);
-    for (long col = area.col1; col <= area.col2; ++col) {
-      for (long row = area.row1; row <= area.row2; ++row) {
-        if (!progress.Step()) return host::Proceed::kStop;
-        if (step(run.Cell(row, col)) == host::Proceed::kStop) return host::Proceed::kStop;
-      }
+    sheets::HeldCells held(run.Sheet(), area, kDown);
+    std::int64_t walked = 0;  // the cells of the area counted so far
+    for (std::optional<xl::CellPos> cell = held.From({area.row1, area.col1}); cell; cell = held.After(*cell)) {
+      const std::int64_t at = sheets::HeldCells::Index(area, kDown, *cell);
+      progress.Pass(at - walked);
+      walked = at + 1;
+      if (!progress.Step()) return host::Proceed::kStop;
+      if (step(run.Cell(cell->row, cell->col)) == host::Proceed::kStop) return host::Proceed::kStop;
     }
+    progress.Pass(area.Cells() - walked);
   }
   return host::Proceed::kGoOn;
 }

@@ -1,4 +1,6 @@
 // "PAINT TABLE Format" and the two column justify actions.
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "actions/internal/inline_actions.h"
@@ -56,36 +58,80 @@ void MergedCellMessage(host::State& s, const xl::Range& cell) {
                   host::msgbox::kInformation);
 }
 
-// Justifies one row of the block: its n cells from column `first`. Every pass of the
-// justification moves the whole row one column and takes up one blank cell at the
-// justified end, until that end holds a value (at most n - 1 passes); the row is moved
-// by that many columns at once. The moved cells are checked for merged cells before
-// anything moves. kStop after the merged-cell message.
-host::Proceed JustifyRow(ActionRun& run, long row, long first, long n, bool toRight) {
-  std::vector<Variant> values;
-  values.reserve(static_cast<std::size_t>(n));
-  for (long j = 0; j < n; ++j) values.push_back(run.Cell(row, first + j).Value());
+// The merged areas that overlap an area, asked about row by row, top to bottom.
+class RowMerges {
+ public:
+  RowMerges(xl::Worksheet& sheet, const xl::Area& area) {
+    for (const xl::Area& m : sheet.MergedAreas()) {
+      if (m.Overlaps(area)) waiting_.push_back(m);
+    }
+    std::sort(waiting_.begin(), waiting_.end(), [](const xl::Area& a, const xl::Area& b) { return a.row1 > b.row1; });
+  }
+  // The column of the merged cell of row `row` (rows are asked in order) within the
+  // columns `low` to `high` that lies nearest `high` (`fromHigh`) or `low`; nothing
+  // when none of those cells is merged.
+  std::optional<long> Nearest(long row, long low, long high, bool fromHigh) {
+    while (!waiting_.empty() && waiting_.back().row1 <= row) {
+      active_.push_back(waiting_.back());
+      waiting_.pop_back();
+    }
+    std::erase_if(active_, [row](const xl::Area& m) { return m.row2 < row; });
+    std::optional<long> nearest;
+    for (const xl::Area& m : active_) {
+      if (m.col2 < low || m.col1 > high) continue;
+      const long col = fromHigh ? std::min(m.col2, high) : std::max(m.col1, low);
+      if (!nearest || (fromHigh ? col > *nearest : col < *nearest)) nearest = col;
+    }
+    return nearest;
+  }
 
-  long shift = 0;
-  while (shift < n - 1 && IsBlankValue(values[static_cast<std::size_t>(toRight ? n - 1 - shift : shift)])) ++shift;
+ private:
+  std::vector<xl::Area> waiting_;  // by their first row, the last first
+  std::vector<xl::Area> active_;   // those over the rows asked about
+};
+
+// Justifies one row of the block: its n cells from column `first`, of which those at
+// the offsets `filled` (in order) hold something. Every pass of the justification
+// moves the whole row one column and takes up one blank cell at the justified end,
+// until that end holds a value (at most n - 1 passes); the row is moved by that many
+// columns at once. The moved cells are checked for merged cells before anything moves.
+// Only the cells that hold something and those they move to are written: the others
+// are empty and stay so. kStop after the merged-cell message.
+host::Proceed JustifyRow(ActionRun& run, RowMerges& merges, long row, long first, long n,
+                         const std::vector<long>& filled, bool toRight) {
+  std::vector<Variant> values;
+  values.reserve(filled.size());
+  for (const long j : filled) values.push_back(run.Cell(row, first + j).Value());
+
+  long shift = n - 1;
+  for (std::size_t k = 0; k < filled.size(); ++k) {
+    if (!IsBlankValue(values[k])) shift = std::min(shift, toRight ? n - 1 - filled[k] : filled[k]);
+  }
   if (shift == 0) return host::Proceed::kGoOn;
 
-  // The cells that move: all but the last (right) or the first (left), nearest the
-  // justified end first.
-  for (long j = 1; j < n; ++j) {
-    const xl::Range cell = run.Cell(row, toRight ? first + n - 1 - j : first + j);
-    if (cell.MergeArea().Count() > 1) {
-      MergedCellMessage(run.s, cell);
-      return host::Proceed::kStop;
-    }
+  // The cells that move: all but the last (right) or the first (left); the merged one
+  // nearest the justified end is reported.
+  if (const std::optional<long> merged =
+          merges.Nearest(row, toRight ? first : first + 1, toRight ? first + n - 2 : first + n - 1, toRight)) {
+    MergedCellMessage(run.s, run.Cell(row, *merged));
+    return host::Proceed::kStop;
   }
-  for (long j = 0; j < n; ++j) {
+  std::vector<long> written;
+  for (const long j : filled) {
+    written.push_back(j);
+    const long to = toRight ? j + shift : j - shift;
+    if (to >= 0 && to < n) written.push_back(to);
+  }
+  std::sort(written.begin(), written.end());
+  written.erase(std::unique(written.begin(), written.end()), written.end());
+  for (const long j : written) {
     const long from = toRight ? j - shift : j + shift;
     const xl::Range cell = run.Cell(row, first + j);
-    if (from < 0 || from >= n) {
+    const auto source = std::lower_bound(filled.begin(), filled.end(), from);
+    if (source == filled.end() || *source != from) {
       cell.ClearContents();
     } else {
-      PutMoved(cell, values[static_cast<std::size_t>(from)]);
+      PutMoved(cell, values[static_cast<std::size_t>(source - filled.begin())]);
     }
   }
   return host::Proceed::kGoOn;
@@ -142,11 +188,18 @@ void JustifyColumns(ActionRun& run) {
   run.s.RestartClock();
   const bool toRight = run.s.request.vbaMode.Is(host::ModeId::kColumnsJustifyRight);
   WalkProgress progress(run);
+  std::vector<long> filled;
   for (const xl::Area& area : run.selection.AreaList()) {
     run.EnterArea(area);
+    RowMerges merges(run.Sheet(), area);
+    // The cells of each row that hold something, found a band of rows at a time.
+    sheets::HeldCells held(run.Sheet(), area, sheets::WalkOrder::kByRows);
+    std::optional<xl::CellPos> next = held.From({area.row1, area.col1});
     for (long row = area.row1; row <= area.row2; ++row) {
       if (!progress.Step()) return;
-      if (JustifyRow(run, row, area.col1, area.Columns(), toRight) == host::Proceed::kStop) return;
+      filled.clear();
+      for (; next && next->row == row; next = held.After(*next)) filled.push_back(next->col - area.col1);
+      if (JustifyRow(run, merges, row, area.col1, area.Columns(), filled, toRight) == host::Proceed::kStop) return;
     }
   }
 }

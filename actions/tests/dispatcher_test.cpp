@@ -270,21 +270,39 @@ TEST(NestedRun, AFailingCalleeLeavesModeAndModeHoldAsTheyWere) {
 
 TEST(Walk, AreasThenColumnsThenRowsWithTheAreasFirstCell) {
   Desk d;
-  d.Sheet().Range(u"C2:D3,A5:A6").Select();
+  // The cells that hold something, a formula too; the others hold nothing.
+  for (const char16_t* cell : {u"C2", u"D2", u"D3", u"A5", u"B5", u"A6", u"E9"}) d.Cell(cell).SetValue(u"x");
+  d.Cell(u"C4").SetValue(u"=\"\"");
+  d.Sheet().Range(u"C2:D12,A5:A7").Select();
   d.b.BeginRequest(ModeId::kCaseUpper);
   internal::ActionRun run = internal::StartRun(d.b.state);
   std::vector<Text> visited;
   std::vector<long> firstColumns;
+  std::vector<std::int64_t> counts;
   const host::Proceed walked = internal::WalkCells(run, [&](const xl::Range& cell) {
     visited.push_back(cell.Address());
     firstColumns.push_back(run.FirstColumn);
+    counts.push_back(run.ProgressCount);
     return host::Proceed::kGoOn;
   });
   EXPECT_EQ(walked, host::Proceed::kGoOn);
-  EXPECT_EQ(visited, (std::vector<Text>{u"$C$2", u"$C$3", u"$D$2", u"$D$3", u"$A$5", u"$A$6"}));
+  EXPECT_EQ(visited, (std::vector<Text>{u"$C$2", u"$C$4", u"$D$2", u"$D$3", u"$A$5", u"$A$6"}));
   EXPECT_EQ(firstColumns, (std::vector<long>{3, 3, 3, 3, 1, 1}));
+  // The progress counts every cell, those passed over too.
+  EXPECT_EQ(counts, (std::vector<std::int64_t>{2, 4, 13, 14, 24, 25}));
+  EXPECT_EQ(run.ProgressCount, 26);
   EXPECT_EQ(run.AreaTopRow, 5);
   EXPECT_EQ(run.FirstColumn, 1);
+}
+
+TEST(Walk, ASelectionAsLargeAsTheSheetCostsWhatItHolds) {
+  Desk d;
+  d.Cell(u"A1").SetValue(u"abc");
+  d.Cell(u"XFD1048576").SetValue(u"xyz");
+  d.b.app->LimitCellsRead(d.b.app->CellsRead() + 3'000'000);
+  d.Run(ModeId::kCaseUpper, u"A1:XFD1048576");
+  EXPECT_EQ(d.Value(u"A1"), Variant(u"ABC"));
+  EXPECT_EQ(d.Value(u"XFD1048576"), Variant(u"XYZ"));
 }
 
 TEST(Walk, ProgressAndTheBreakKeyOnlyAbove20Cells) {

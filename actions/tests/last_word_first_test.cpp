@@ -184,6 +184,26 @@ TEST(ReverseOrder, AProtectedSheetWithUnlockedOutputIsWrittenWithoutFormats) {
   EXPECT_NE(f.Sheet().Range(u"C1").HorizontalAlignment(), Variant(xl::xlRight));
 }
 
+TEST(ReverseOrder, ABlockHalfAsWideAsTheSheetCostsWhatItHolds) {
+  Names f;
+  xl::Worksheet& sheet = f.Sheet();
+  const long cols = 8000, lastRow = 1048575;
+  sheet.Cells(lastRow, cols).SetValue(u"y x");
+  sheet.Cells(5, 1).SetHorizontalAlignment(xl::xlRight);  // an empty cell's alignment goes too
+  sheet.Cells(7, cols + 1).SetValue(u"old");              // an empty source clears its output
+  f.b.app->LimitCellsRead(f.b.app->CellsRead() + 3'000'000);
+  sheet.Range(sheet.Cells(1, 1), sheet.Cells(lastRow, cols)).Select();
+  f.b.addin.QueueBigMsgAnswer(1);
+  f.b.addin.QueueMessageAnswer(msgbox::kAnswerOk);  // overwrite
+  f.Turn();
+  EXPECT_EQ(items::CellText(sheet.Cells(1, cols + 1)), LastWordFirst(u"Mr. John and Mrs. Mary Smith", u","));
+  EXPECT_EQ(items::CellText(sheet.Cells(2, cols + 1)), u"b a");
+  EXPECT_EQ(items::CellText(sheet.Cells(lastRow, 2 * cols)), u"x y");
+  EXPECT_TRUE(sheet.Cells(7, cols + 1).Value().IsEmpty());
+  EXPECT_EQ(sheet.Cells(5, cols + 1).HorizontalAlignment(), Variant(xl::xlRight));
+  EXPECT_EQ(sheet.Cells(6, cols + 1).HorizontalAlignment(), Variant(xl::xlGeneral));
+}
+
 TEST(ReverseOrder, TheBreakKeyStopsBetweenCells) {
   Names f;
   f.b.addin.QueueBigMsgAnswer(1);

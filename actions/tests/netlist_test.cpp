@@ -37,6 +37,10 @@ TEST(CleanNetlistLine, LeavesANameASemicolonAndCommaJoinedNodes) {
       {2, u"  NAME_B; X", u"NAME_B;X"},
       {2, u"\u00A0\u00A0\u00A0X", u";X"},
       {0, u"NAME;; a", u"NAME;a"},
+      // A name keeps its blanks; a second semicolon parts nodes like a comma.
+      {0, u"ZED A ; d1; d2", u"ZED A;d1,d2"},
+      {2, u"   e1; e2", u";e1,e2"},
+      {0, u"GND", u"GND"},
       {0, u"N; a  ", u"N;a,"},
       {0, u"", u""},
   };
@@ -131,6 +135,23 @@ TEST(CnvrtNetTelesis, NetsSortedByNameWithTheirSortedNodesAndCounts) {
                      u"\"Netlist Cnvrt:Telesis\" has been initiated.   OK To Convert Netlist?\r\rThe original list "
                      u"will remain intact and a new sheet will be added."));
   f.ExpectEndOfRun();
+}
+
+TEST(CnvrtNetTelesis, ASelectionAsWideAsTheSheetCostsWhatItHolds) {
+  Netlist f(kNetlist);
+  // A cell far to the right widens the selection to the sheet's width; it is copied
+  // with the lines and converts to nothing.
+  f.Source().Range(u"XFD3").SetValue(u"far");
+  f.Source().Range(u"A1:XFD40").Select();
+  f.b.app->LimitCellsRead(f.b.app->CellsRead() + 200'000);
+  f.b.addin.QueueBigMsgAnswer(1);
+  f.QueueClosing();
+  f.Convert();
+  ASSERT_NE(f.Result(), nullptr);
+  EXPECT_EQ(f.Nets(4), (Table{{u"NAME_A", u"a0,a1,a2,a3", u"4"},
+                              {u"NAME_B", u"b1,b2", u"2"},
+                              {u"NAME_C", u"007,c1", u"2"},
+                              {u"", u"", u""}}));
 }
 
 TEST(CnvrtNetTelesis, WithoutNodeSortingTheCountsStayWithTheirNets) {

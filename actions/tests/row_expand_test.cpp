@@ -52,6 +52,15 @@ struct PartsList {
   xl::Worksheet& Source() { return b.Sheet(u"Parts"); }
   void Unattended() { b.Control(host::ctl::mail::kSkipMenu).SetEnabled(true); }
   void ExpandRows() { RowExpand(b.state); }
+  // Expands with OK to the dialog, No to the page set-up and Cancel to the window
+  // arrangement; the result sheet, if one was made.
+  xl::Worksheet* ExpandAnswered() {
+    b.addin.QueueBigMsgAnswer(1);
+    b.addin.QueueMessageAnswer(msgbox::kAnswerNo);      // page set-up
+    b.addin.QueueMessageAnswer(msgbox::kAnswerCancel);  // window arrangement
+    ExpandRows();
+    return SheetStartingWith(b, u"Parts-Expanded1");
+  }
 
   testkit::Bench b;
 };
@@ -60,12 +69,7 @@ struct Expand : ::testing::Test, PartsList {};
 
 TEST_F(Expand, EachItemOnARowOfItsOwnWithTheOtherCellsCopied) {
   b.Cell(u"B2").Font().SetBold(true);
-  b.addin.QueueBigMsgAnswer(1);
-  b.addin.QueueMessageAnswer(msgbox::kAnswerNo);      // page set-up
-  b.addin.QueueMessageAnswer(msgbox::kAnswerCancel);  // window arrangement
-  ExpandRows();
-
-  xl::Worksheet* result = SheetStartingWith(b, u"Parts-Expanded1");
+  xl::Worksheet* result = ExpandAnswered();
   ASSERT_NE(result, nullptr);
   // Column A numbers the rows; the empty third column is left out; the header stands
   // over the Items column.
@@ -91,6 +95,23 @@ TEST_F(Expand, EachItemOnARowOfItsOwnWithTheOtherCellsCopied) {
   EXPECT_TRUE(Begins(b.Control(host::ctl::bigmsg::kText).Text(),
                      u"\"EXPAND Row to Many\" has been initiated.   OK To EXPAND Rows?\rThe original list will remain "
                      u"intact and a new sheet will be added.\r\r"));
+}
+
+TEST_F(Expand, ASelectionAsWideAsTheSheetCostsWhatItHolds) {
+  b.Cell(u"B2").Font().SetBold(true);
+  b.Cell(u"XFD41").SetValue(u"tail");
+  b.Cell(u"A2:XFD41").Select();
+  b.app->LimitCellsRead(b.app->CellsRead() + 300'000);
+  xl::Worksheet* result = ExpandAnswered();
+  ASSERT_NE(result, nullptr);
+  // The columns that hold nothing are left out, the last one, which holds a cell, kept.
+  EXPECT_EQ(Read(*result, 2, 1, 4, 5), (Table{{u"", u"", u"Reference", u"", u""},
+                                              {u"1", u"P1", u"R1", u"", u""},
+                                              {u"2", u"P1", u"R2", u"", u""},
+                                              {u"3", u"P1", u"R3", u"", u""}}));
+  EXPECT_EQ(Read(*result, 44, 1, 3, 5),
+            (Table{{u"42", u"", u"", u"", u""}, {u"43", u"", u"", u"tail", u""}, {u"", u"", u"", u"", u""}}));
+  EXPECT_EQ(b.state.actions.BatchStatus, host::BatchMark::kLast);
 }
 
 TEST_F(Expand, WithoutABoldedCellTheQuestionDecides) {

@@ -157,6 +157,25 @@ TEST_F(Justify, AMergedCellInARowThatMustMoveStopsBeforeTheRowMoves) {
   EXPECT_TRUE(d.Messages().empty());
 }
 
+TEST_F(Justify, ABlockAsWideAsTheSheetCostsWhatItHolds) {
+  d.Cell(u"A1").SetValue(u"a");
+  d.Cell(u"B5").SetValue(u"b");
+  d.Cell(u"C5").SetValue(u"'");
+  d.Cell(u"XFD1048576").SetValue(u"z");
+  // A merged cell in a row that holds nothing: the row must move, so the run stops there.
+  d.Cell(u"D1000000:E1000000").Merge();
+  d.b.app->LimitCellsRead(d.b.app->CellsRead() + 3'000'000);
+  d.b.addin.QueueMessageAnswer(host::msgbox::kAnswerOk);
+  d.Run(ModeId::kColumnsJustifyRight, u"A1:XFD1048576");
+  EXPECT_EQ(d.Values(u"A1:B1"), (std::vector<Variant>{Variant(), Variant()}));
+  EXPECT_EQ(d.Value(u"XFD1"), Variant(u"a"));
+  EXPECT_EQ(d.Values(u"B5:C5"), (std::vector<Variant>{Variant(), Variant()}));
+  EXPECT_EQ(d.Value(u"XFD5"), Variant(u"b")) << "the empty text after it is a blank";
+  EXPECT_EQ(d.Value(u"XFD1048576"), Variant(u"z"));
+  ASSERT_EQ(d.Messages().size(), 1u);
+  EXPECT_EQ(d.b.app->ActiveCell()->Address(), u"$E$1000000");
+}
+
 TEST_F(Justify, ABlockOfOneColumnNeverChanges) {
   d.Column(u"B1", {Variant(), u"x"});
   d.Run(ModeId::kColumnsJustifyRight, u"B1:B2");

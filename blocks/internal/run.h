@@ -18,6 +18,9 @@ struct BlockRun {
   bool joinCellsEnabled = false;
   // Sort and duplicate tagging were both on in IgnoreIndex# (set by the start checks).
   bool specialMode = false;
+  // An action that writes a result sheet runs the engine for each block's own Items:
+  // list 2, which holds whatever an earlier request left there, is not subtracted.
+  bool ownItemsOnly = false;
 };
 
 // The checks, notices and the TRAVEL/ONCE question before the first block: one area

@@ -1,12 +1,14 @@
 // The `quillary` program: see `quillary --help`.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/interrupt.h"
 #include "cli/program.h"
 #include "platform/runtime/prefault.h"
 
@@ -15,6 +17,8 @@
 #include <io.h>
 
 #include "cli/through_com/through_com.h"
+#else
+#include <sys/ioctl.h>
 #endif
 
 namespace {
@@ -62,6 +66,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   quillary::cli::ProgramIo io{
       std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1, true, ::isatty(STDERR_FILENO) == 1};
+  // Ctrl-C stops the run through the break key the component polls.
+  static std::atomic<bool> interrupted{false};
+  quillary::cli::CatchInterrupts(interrupted);
+  io.interrupt = &interrupted;
+#ifndef _WIN32
+  if (winsize size{}; io.errIsTerminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    io.errColumns = size.ws_col;
+  }
+#endif
 #ifdef _WIN32
   // Lines end as they do in scripts and workbook files: no carriage returns are added.
   _setmode(_fileno(stdin), _O_BINARY);

@@ -77,6 +77,29 @@ TEST_F(ActionCommand, CompareTwoPrintsBothListsOfUniques) {
   EXPECT_EQ(run.out, "R2,C1\nC2\n");
 }
 
+// A COMPARE 2 that a fault stopped prints no lists, which would read as a comparison
+// that found them: standard error names the fault, its Item and its cells, and the
+// status says a fault stopped it. What the run left is saved.
+TEST_F(ActionCommand, ACompareTwoStoppedByAFaultSaysSo) {
+  const struct {
+    std::string left;  // column A; C holds R1 and R3
+    std::string report;
+  } cases[] = {
+      {"R1\r\n\"R2, R2\"", "quillary action: fault: Duplicate, the Item R2, in these cells of Parts:\n  A2\tR2, R2\n"},
+      {"R1-R2-R3\r\nR4",
+       "quillary action: fault: Has More Than 1 Hyphen, the Item R1-R2-R3, in these cells of Parts:\n  A1\tR1-R2-R3\n"},
+  };
+  for (const auto& c : cases) {
+    WriteText(dir / "parts" / "Parts.csv", c.left + ",,R1\r\n,,R3\r\n");
+    const Outcome run = Action({"A1:A2,C1:C2", "COMPARE 2/Uniques", "--save-to", (dir / "copy").string()});
+    EXPECT_EQ(run.status, kExitFault) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.ends_with(c.report)) << run.err;
+    EXPECT_TRUE(workbook::IsWorkbookFolder(dir / "copy"));
+    std::filesystem::remove_all(dir / "copy");
+  }
+}
+
 // A whole column is cut to the rows that hold something before the action, as the host
 // add-in does: the counts go beside those rows only, not down the whole sheet.
 TEST_F(ActionCommand, WholeColumnsAreCutToWhatTheyHold) {

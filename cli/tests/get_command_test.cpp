@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,24 +52,27 @@ TEST_F(GetCommand, OptionsSetTheMainFormsBoxes) {
   const struct {
     std::vector<std::string> args;
     std::string out;
+    int status = kExitOk;
   } cases[] = {
       {{"A2:A4", "--comma-space"}, "R1-R3, C1-C4\n"},
       {{"A2:A4", "--expand-ranges", "--comma-space"}, "R1, R2, R3, C1, C2, C3, C4\n"},
       {{"Names!A1:A3", "--ignore-index"}, "b,a,b\n"},
-      {{"Names!A1:A3", "--ignore-index", "--sort"}, "a,b,b\n"},
+      // Sort lists the duplicated "b": a fault in the data.
+      {{"Names!A1:A3", "--ignore-index", "--sort"}, "a,b,b\n", kExitFault},
       {{"A2:A4", "--set", "MainUserForm.CheckBox9.Value=True"}, "R1-R3, C1-C4\n"},
+      {{"A2:A4", "--set=MainUserForm.CheckBox9.Value=True"}, "R1-R3, C1-C4\n"},
       {{"'Names'!A1:A2", "--ignore-index"}, "b,a\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = Get(c.args);
-    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out, c.out) << c.args[0] << " " << c.args.back();
   }
 }
 
-// A fault ends the run normally; standard error names the fault, the Item and every
-// cell it is in: both cells of a duplicate, and in IgnoreIndex# mode with Sort every
-// duplicated Item of the duplicates list.
+// A fault ends the run with status 1; standard error names the fault, the Item and
+// every cell it is in: both cells of a duplicate, and in IgnoreIndex# mode with Sort
+// every duplicated Item of the duplicates list.
 TEST_F(GetCommand, AFaultNamesItsItemAndEveryCellInvolved) {
   WriteText(dir / "parts" / "Parts.csv", "RefDes\r\nR1-R2-R3\r\n\"R1, R5-R7\"\r\nC1\r\nR6\r\n");
   WriteText(dir / "parts" / "Names.csv", "b\r\na\r\nb\r\nc\r\na\r\nd\r\n");
@@ -89,7 +93,7 @@ TEST_F(GetCommand, AFaultNamesItsItemAndEveryCellInvolved) {
   };
   for (const auto& c : cases) {
     const Outcome run = Get(c.args);
-    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.status, kExitFault) << run.err;
     EXPECT_EQ(run.out, c.out) << c.args[0];
     EXPECT_TRUE(run.err.ends_with(c.report)) << run.err;
   }
@@ -125,7 +129,7 @@ TEST_F(GetCommand, ALongDuplicatesListIsReportedWhole) {
   std::string range = "Names!A1:A";
   range += std::to_string(2 * kItems);
   const Outcome run = Get({range, "--ignore-index", "--sort"});
-  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.status, kExitFault) << run.err;
   EXPECT_TRUE(run.err.ends_with(report)) << run.err;
 }
 
@@ -138,10 +142,83 @@ TEST_F(GetCommand, WholeColumnsAreCutToWhatTheyHold) {
   EXPECT_EQ(column.out, "RefDes,R1-R3,C1-C4\n");
   EXPECT_EQ(column.err, "Count = 8\n");
   const Outcome empty = Get({"D:D"});
-  EXPECT_EQ(empty.status, kExitOk) << empty.err;
+  EXPECT_EQ(empty.status, kExitFault) << empty.err;
   EXPECT_EQ(empty.out, "");
   EXPECT_NE(empty.err.find("All cells are empty within an entire selected column or row."), std::string::npos)
       << empty.err;
+}
+
+// An area typed from a row down ("A2:A") is the whole column as the host add-in trims
+// it, from that row on: the heading above the list is left out.
+TEST_F(GetCommand, AColumnFromARowIsTrimmedToItsUsedEnd) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;  // a part of standard error
+  } cases[] = {
+      {{"A2:A"}, kExitOk, "R1-R3,C1-C4\n", "Count = 7\n"},
+      {{"Parts!$A$3:A"}, kExitOk, "R2,C1-C4\n", "Count = 5\n"},
+      {{"Names!A2:A", "--ignore-index"}, kExitOk, "a,b\n", "Count = 2\n"},
+      {{"A2:A,Names!A1"}, kExitUsage, "", "names a sheet after its first area"},
+      {{"A9:A"}, kExitFault, "", "quillary get: 'A9:A' holds nothing from row 9 down\n"},
+      {{"A0:A"}, kExitUsage, "", "quillary get: 'A0:A' is not a range\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Get(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[0];
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args[0] << "\n" << run.err;
+  }
+}
+
+// "-" reads the workbook from standard input, told by what it holds as a file is: CSV
+// text with its separator and encoding found, or an xlsx package. It has no file to be
+// saved back to, and standard input cannot also answer questions.
+TEST_F(GetCommand, AWorkbookFromStandardInput) {
+  const Outcome csv = RunInProcess({"get", "-", "B2:B"}, "Qty;Name\n1;R1\n2;\"R2, R3\"\n");
+  EXPECT_EQ(csv.status, kExitOk) << csv.err;
+  EXPECT_EQ(csv.out, "R1-3\n");
+  EXPECT_NE(csv.err.find("quillary: note: 'standard input': read with semicolons"), std::string::npos) << csv.err;
+
+  const Outcome saved = RunInProcess({"run", "-", dir.Path().string()}, "load ${1}/parts\nsave ${1}/book.xlsx\n");
+  ASSERT_EQ(saved.status, kExitOk) << saved.err;
+  const Outcome xlsx = RunInProcess({"get", "-", "A2:A"}, ReadText(dir / "book.xlsx"));
+  EXPECT_EQ(xlsx.status, kExitOk) << xlsx.err;
+  EXPECT_EQ(xlsx.out, "R1-R3,C1-C4\n");
+
+  const Outcome copied = RunInProcess({"get", "-", "A1:A2", "--save-to", (dir / "copy").string()}, "R1\nR2\n");
+  EXPECT_EQ(copied.status, kExitOk) << copied.err;
+  EXPECT_EQ(ReadText(dir / "copy" / "Sheet1.csv"), "R1\r\nR2\r\n");
+
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{"get", "-", "A1", "--save"}, "--save writes back to WORKBOOK, and standard input is no workbook folder"},
+      {{"get", (dir / "parts").string(), "A1", "--save-to", "-"}, "quillary writes no workbook to standard output"},
+      {{"get", "-", "A1", "--interactive"}, "standard input carries the workbook"},
+      {{"get", "-", "Other!A1"}, "no sheet 'Other' in standard input (its sheets: Sheet1)"},
+  };
+  for (const auto& r : refused) {
+    const Outcome bad = RunInProcess(r.args, "R1\n");
+    EXPECT_EQ(bad.status, kExitUsage) << bad.err;
+    EXPECT_NE(bad.err.find(r.err), std::string::npos) << bad.err;
+  }
+  const Outcome binary = RunInProcess({"get", "-", "A1"}, std::string("\x89PNG\r\n\x1A\n\0\0", 10));
+  EXPECT_EQ(binary.status, kExitUsage);
+  EXPECT_NE(binary.err.find("'standard input' is a binary file"), std::string::npos) << binary.err;
+}
+
+// A request that does not run because the selection holds nothing saves nothing, and
+// says so; the status is that of a fault in the data.
+TEST_F(GetCommand, NothingIsSavedWhenTheSelectionHoldsNothing) {
+  for (const char* range : {"D:D", "A9:A"}) {
+    const Outcome run = Get({range, "--save-to", (dir / "copy").string()});
+    EXPECT_EQ(run.status, kExitFault) << run.err;
+    EXPECT_TRUE(run.err.ends_with("quillary get: nothing was saved: the request did not run\n")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy"));
+  }
 }
 
 // Tagging writes cells: get saves as action does, into a copy or back, and a place it
@@ -152,21 +229,25 @@ TEST_F(GetCommand, SavesWithSaveOrSaveTo) {
                                         "--set",       "CompDupUserForm.LocatorLabel.Value=True"};
   std::vector<std::string> args = tag;
   args.insert(args.end(), {"--save-to", (dir / "copy").string()});
+  // The duplicated "b" makes status 1; what the run left is saved.
   Outcome run = Get(args);
-  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(run.status, kExitFault) << run.err;
   EXPECT_NE(ReadText(dir / "copy" / "Names.csv").find("b,"), std::string::npos);
   EXPECT_EQ(ReadText(dir / "parts" / "Names.csv"), "b\r\na\r\nb\r\n");
 
   args = tag;
   args.push_back("--save");
   run = Get(args);
-  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(run.status, kExitFault) << run.err;
   EXPECT_NE(ReadText(dir / "parts" / "Names.csv"), "b\r\na\r\nb\r\n");
 
   WriteText(dir / "list.csv", "b\r\na\r\nb\r\n");
   WriteText(dir / "taken" / "notes.txt", "mine");
   const std::string rich = workbook::testing::XlsxWithATableAndAFrozenPane();
   WriteText(dir / "rich.xlsx", rich);
+  WriteText(dir / "rc", "export PATH\n");
+  WriteText(dir / "notes.xlsx", "my notes\n");
+  std::filesystem::create_symlink(dir / "rc", dir / "link.xlsx");
   const struct {
     std::vector<std::string> args;
     std::string err;
@@ -177,6 +258,10 @@ TEST_F(GetCommand, SavesWithSaveOrSaveTo) {
       {{"get", (dir / "parts").string(), "A2", "--save-to", (dir / "no" / "such" / "x.xlsx").string()},
        "does not exist"},
       {{"get", (dir / "parts").string(), "A2", "--save-to", (dir / "rich.xlsx").string()}, "would lose: tables"},
+      {{"get", (dir / "parts").string(), "A2", "--save-to", (dir / "notes.xlsx").string()},
+       "it is a text file, not an xlsx workbook"},
+      {{"get", (dir / "parts").string(), "A2", "--save-to", (dir / "link.xlsx").string()},
+       "it is a symbolic link to '" + (dir / "rc").string() + "'"},
   };
   for (const auto& r : refused) {
     const Outcome bad = RunInProcess(r.args);
@@ -187,6 +272,8 @@ TEST_F(GetCommand, SavesWithSaveOrSaveTo) {
   EXPECT_EQ(ReadText(dir / "list.csv"), "b\r\na\r\nb\r\n");
   EXPECT_EQ(ReadText(dir / "taken" / "notes.txt"), "mine");
   EXPECT_EQ(ReadText(dir / "rich.xlsx"), rich);
+  EXPECT_EQ(ReadText(dir / "notes.xlsx"), "my notes\n");
+  EXPECT_EQ(ReadText(dir / "rc"), "export PATH\n");
   // Saved over itself, an xlsx file keeps what the workbook does not model.
   const Outcome over = RunInProcess({"get", (dir / "rich.xlsx").string(), "A1", "--save"});
   EXPECT_EQ(over.status, kExitOk) << over.err;
@@ -303,6 +390,12 @@ TEST_F(GetCommand, FilesAreToldByWhatTheyHold) {
     std::string err;
   } refused[] = {
       {"sheet.ods", ods, {"A1", "--save-to", (dir / "out").string()}, "is an OpenDocument spreadsheet (.ods)"},
+      // Saved by LibreOffice Calc 7.4 (soffice --headless --convert-to fods) from a CSV
+      // file of two lines, R1 and R2.
+      {"sheet.fods",
+       ReadText(std::filesystem::path(QUILLARY_CLI_TESTS_DIR) / "libreoffice_parts.fods"),
+       {"A1", "--save-to", (dir / "out").string()},
+       "is a flat OpenDocument spreadsheet (.fods), which quillary does not read"},
       {"old.xls",
        std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'),
        {"A1", "--save-to", (dir / "out").string()},
@@ -341,6 +434,19 @@ TEST_F(GetCommand, FilesAreToldByWhatTheyHold) {
   for (const char* type : {"ms-excel.sheet.macroEnabled.main+xml", "application/vnd.ms-office.vbaProject"}) {
     EXPECT_NE(is.Read("[Content_Types].xml").find(type), std::string::npos) << type;
   }
+}
+
+// A plain text file whose lines hold commas is read as CSV all the same, with a note
+// naming the first line that does not split like the first one.
+TEST_F(GetCommand, TextWhoseLinesSplitUnevenlyIsNamed) {
+  WriteText(dir / "notes.txt", "R1, R2\nR3\n");
+  const Outcome run = RunInProcess({"get", (dir / "notes.txt").string(), "A1:A2"});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, "R1,R3\n");
+  EXPECT_TRUE(run.err.starts_with("quillary: note: " + workbook::QuotedPath(dir / "notes.txt") +
+                                  ": read with commas between fields, but its lines do not split into the same number "
+                                  "of them: line 2 has 1 field where line 1 has 2 fields\n"))
+      << run.err;
 }
 
 // A range, a sheet, a control value or an answer the user typed wrongly is a bad

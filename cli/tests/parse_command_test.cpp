@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,43 @@ TEST_F(ParseCommand, SampleReport) {
             "7\tD1\tBAV99\tSOT-23\tDiode\n"
             "8\tJ1\tUSB-B\t\tConnector\n"
             "9\tR8\t0R\t0603\tJumper\n");
+}
+
+// The examples of `quillary parse --help` print what the help shows after each, run
+// from the project folder as the help runs them.
+TEST_F(ParseCommand, TheHelpsExamplesPrintWhatItShows) {
+  const std::string help = ParseHelp();
+  std::vector<std::pair<std::vector<std::string>, std::string>> examples;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("    quillary parse ")) {
+      // The words after "quillary", a quoted one whole.
+      std::vector<std::string> args;
+      std::istringstream words(line.substr(13));
+      for (std::string word; words >> std::ws && !words.eof();) {
+        if (words.peek() == '\'') {
+          words.get();
+          std::getline(words, word, '\'');
+        } else {
+          words >> word;
+        }
+        args.push_back(word);
+      }
+      args.push_back("--unattended");
+      examples.emplace_back(args, "");
+    } else if (!examples.empty() && line.starts_with("      ") && std::isdigit(static_cast<unsigned char>(line[6]))) {
+      examples.back().second += line.substr(6) + "\n";
+    }
+  }
+  ASSERT_EQ(examples.size(), 2u) << help;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(QUILLARY_SAMPLES_DIR).parent_path());
+  for (const auto& [args, shown] : examples) {
+    const Outcome run = RunInProcess(args);
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out, shown) << args[3];
+  }
+  std::filesystem::current_path(before);
 }
 #endif
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "cli/connection.h"
+#include "cli/progress_line.h"
 #include "cli/tests/run_program.h"
+#include "com/build_version.h"
 #include "drivers/routines.h"
 #include "host/connect.h"
 #include "platform/system/memory/memory_system.h"
@@ -47,6 +49,17 @@ class Program : public ::testing::Test {
 
 bool Has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// A list of `rows` reference designators, one a row.
+std::string ManyItems(int rows) {
+  std::string lines;
+  for (int row = 1; row <= rows; ++row) {
+    lines += 'R';
+    lines += std::to_string(row);
+    lines += '\n';
+  }
+  return lines;
+}
+
 TEST_F(Program, ScriptsFailWithTheLineAndTheError) {
   struct Case {
     const char* script;
@@ -56,25 +69,25 @@ TEST_F(Program, ScriptsFailWithTheLineAndTheError) {
   };
   const Case cases[] = {
       {"new\nprint sheets\nselct A1\n", 2, "quillary: line 3: unknown command 'selct'\n", ""},
-      {"load ${1}/nowhere\n", 1, "line 1: ", ""},
-      {"new\nsheet Nope\n", 1, "line 2: no sheet 'Nope'", ""},
+      {"load ${1}/nowhere\n", kExitFailed, "line 1: ", ""},
+      {"new\nsheet Nope\n", kExitFailed, "line 2: no sheet 'Nope'", ""},
       {"new\nset MainUserForm.Nope.Value 1\n", 2, "line 2: the form MainUserForm has no control 'Nope'", ""},
       {"new\nset Main.CheckBox1.Value 1\n", 2, "line 2: unknown form 'Main'", ""},
       {"new\nanswer message Maybe\n", 2, "line 2: 'Maybe' is no answer here", ""},
-      {"print selection\n", 1, "line 1: no workbook is open", ""},
+      {"print selection\n", kExitFailed, "line 1: no workbook is open", ""},
       {"new\nprotect workbook all\n", 2, "line 2: protect workbook takes 'structure' and 'windows', not 'all'", ""},
       {"new\nprotect sheet Sheet1 x allow-formatting\n", 2, "line 2: usage: protect sheet [SHEET]", ""},
-      {"new\nhide rows nowhere\n", 1, "line 2: 'nowhere' is neither a range nor a defined name of the sheet Sheet1",
-       ""},
-      {"new\ncomment A1 x\ncomment A1 y\n", 1, "line 3: error 1004", ""},
+      {"new\nhide rows nowhere\n", kExitFailed,
+       "line 2: 'nowhere' is neither a range nor a defined name of the sheet Sheet1", ""},
+      {"new\ncomment A1 x\ncomment A1 y\n", kExitFailed, "line 3: error 1004", ""},
       {"new\ncomment A1 x shown\n", 2, "line 2: comment takes 'visible' after the text, not 'shown'", ""},
       {"new\nvisibility Sheet1 1\n", 2, "line 2: visibility takes -1 (visible), 0 (hidden) or 2", ""},
       {"new\nclipboard fail many\n", 2, "line 2: clipboard fail takes a count, not 'many'", ""},
       {"new\nclipboard fail 2 paste\n", 2, "line 2: clipboard fail takes 'clear', 'set' or 'get', not 'paste'", ""},
       {"new\nset MainUserForm.TextBox1.Text a\\qb\n", 2, "line 2: 'a\\qb': a backslash begins", ""},
-      {"new\ncell 1:1048576 x\n", 1,
+      {"new\ncell 1:1048576 x\n", kExitFailed,
        "line 2: cell 1:1048576 would fill 17,179,869,184 cells; cell fills at most 10,000,000 at once", ""},
-      {"new\ncell text A:K x\n", 1, "line 2: cell text A:K would fill 11,534,336 cells;", ""},
+      {"new\ncell text A:K x\n", kExitFailed, "line 2: cell text A:K would fill 11,534,336 cells;", ""},
   };
   for (const Case& c : cases) {
     const Outcome run = RunScript(c.script);
@@ -161,10 +174,17 @@ TEST_F(Program, BadArgumentsGiveUsage) {
   EXPECT_EQ(RunInProcess({"--help"}).status, kExitOk);
 }
 
+// A script on standard input is read a line at a time, and every line is checked
+// before the first runs, as a script file's.
 TEST_F(Program, ScriptFromStandardInput) {
   const Outcome run = RunInProcess({"run", "-", (dir / "parts").string()}, "load ${1}\nprint cells B2:B3\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Resistor\nCapacitor\n");
+  const Outcome bad = RunInProcess({"run", "-", dir.Path().string()}, "new\nprint sheets\nsave ${1}/out\nselct\n");
+  EXPECT_EQ(bad.status, kExitUsage);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "quillary: line 4: unknown command 'selct'\n");
+  EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 // An unattended run never takes a default answer that writes over what cells hold: it
@@ -176,24 +196,25 @@ TEST_F(Program, AnUnattendedRunStopsAtADefaultThatWritesOverCells) {
     std::string script;  // ends with the request that asks
     std::string does;
     std::string answers;  // what the stop says to give
+    int answered;         // the status of the run answered so (the tagging finds a duplicate)
   } cases[] = {
       {"new\ncell A1 R1\ncell B1 old\nselect A1\ncall PasteRight Paste_>\n",
-       "OK, clears and writes over the cells beside the selection that hold data", "answer message OK"},
+       "OK, clears and writes over the cells beside the selection that hold data", "answer message OK", kExitOk},
       {"new\ncell A1 http://x.invalid/\nselect A1\ncall Actions \"Hyperlink|| ReplaceWith\"\ncell B1 old\n"
        "call Actions \"Hyperlink|| Extract\"\n",
-       "OK, clears and writes over the cells beside the selection that hold data", "answer message OK"},
+       "OK, clears and writes over the cells beside the selection that hold data", "answer message OK", kExitOk},
       {"new\ncell A1 \"John Smith\"\ncell B1 old\nselect A1\ncall Actions \"LastWord First w/Filter\"\n",
-       "OK, writes over the cells right of the selection", "answer message OK"},
+       "OK, writes over the cells right of the selection", "answer message OK", kExitOk},
       {"new\ncell A1:A2 b\ncell B1 old\nselect A1:A2\n" + tagging +
            "set MainUserForm.CheckBox4.Value True\nset CompDupUserForm.LocatorLabel.Value True\n"
            "call GetSubtractSortCnt\n",
-       "Yes, clears the cells right of the selection", "answer message Yes"},
+       "Yes, clears the cells right of the selection", "answer message Yes", kExitFault},
       {"new\ncell A1:A2 b\ncomment A1 mine\nselect A1:A2\n" + tagging + "call GetSubtractSortCnt\n",
-       "OK, deletes the comment of the selection's top-left cell", "answer message OK"},
+       "OK, deletes the comment of the selection's top-left cell", "answer message OK", kExitFault},
   };
   for (const auto& c : cases) {
     const Outcome stopped = RunScript(c.script + "print cells B1\nsave ${1}/out\n");
-    EXPECT_EQ(stopped.status, kExitFailed) << c.script << stopped.err;
+    EXPECT_EQ(stopped.status, kExitQuestion) << c.script << stopped.err;
     EXPECT_EQ(stopped.out, "") << c.script;
     EXPECT_FALSE(fs::exists(dir / "out")) << c.script;
     const std::string stop = "stopped at the message \"";
@@ -205,7 +226,7 @@ TEST_F(Program, AnUnattendedRunStopsAtADefaultThatWritesOverCells) {
     EXPECT_EQ(stopped.err.substr(give + 19, c.answers.size() + 5), c.answers + " (or ") << stopped.err;
 
     const Outcome answered = RunScript(c.answers + "\n" + c.script);
-    EXPECT_EQ(answered.status, kExitOk) << c.script << answered.err;
+    EXPECT_EQ(answered.status, c.answered) << c.script << answered.err;
     EXPECT_FALSE(Has(answered.err, stop)) << answered.err;
   }
 
@@ -213,7 +234,7 @@ TEST_F(Program, AnUnattendedRunStopsAtADefaultThatWritesOverCells) {
   // comment of the first without asking anyone.
   const Outcome again = RunScript("new\ncell A1:A2 b\nselect A1:A2\n" + tagging +
                                   "call GetSubtractSortCnt\ncall GetSubtractSortCnt\nprint comments\n");
-  EXPECT_EQ(again.status, kExitOk) << again.err;
+  EXPECT_EQ(again.status, kExitFault) << again.err;
   EXPECT_TRUE(Has(again.err,
                   "which will be removed so that the current results using IgnoreIndex# can be indicated.\n"
                   "  [2 more lines: --verbose shows the whole text]\nquillary: answered OK (default)"))
@@ -226,7 +247,7 @@ TEST_F(Program, AQueuedAnswerThatFitsNoButtonStopsTheRun) {
   const Outcome run = RunScript(
       "new\ncell A1 R1\ncell B1 old\nselect A1\nanswer message Yes\n"
       "call Paste_V Paste_V\nsave ${1}/out\n");
-  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_EQ(run.status, kExitQuestion);
   EXPECT_TRUE(Has(run.err,
                   "quillary: line 6: the queued answer Yes (answer 1 of the messages) is no button of the "
                   "message \"( Paste V ): Destination is not empty.\", whose buttons are OK, Cancel; the "
@@ -250,7 +271,7 @@ TEST_F(Program, MessagesShowTheirFirstLineUnlessVerboseAndBeepOnlyOnATerminal) {
     args.push_back((dir / "test.qs").string());
     ProgramIo io{in, out, err};
     io.errIsTerminal = errIsTerminal;
-    EXPECT_EQ(RunProgram(args, io), kExitOk) << err.str();
+    EXPECT_EQ(RunProgram(args, io), kExitFault) << err.str();
     return err.str();
   };
   const std::string message =
@@ -300,12 +321,23 @@ TEST_F(Program, EachCommandHasItsOwnHelp) {
   }
 }
 
-// One rule for every command: 2 when nothing ran for a bad argument (a bad script line
-// among them), 1 when the run stopped part-way, 0 when it went to its end.
+// One table of statuses for every command: 0 when every request did its work, 1 for a
+// fault in the data (a fault the component showed, a selection that holds nothing), 2
+// when nothing ran for a bad argument (a bad script line among them), 3 for a question
+// an unattended run does not answer, 4 when an error stopped the run, 130 when the break
+// key stopped a request.
 TEST_F(Program, OneExitStatusRuleForEveryCommand) {
   const std::string book = (dir / "parts").string();
   WriteText(dir / "bad.qs", "new\nselct A1\n");
   WriteText(dir / "fails.qs", "new\nprint cells A1\nsheet Nope\nprint cells A1\n");
+  WriteText(dir / "fault.qs", "load ${1}/parts\nselect A2:A5\ncall GetSubtractSortCnt\nprint cells A2\n");
+  WriteText(dir / "empty.qs", "load ${1}/parts\nselect D:D\ncall WholeColRow\nprint cells A2\n");
+  // The break key is polled once a loop has some Items.
+  WriteText(dir / "many.csv", ManyItems(200));
+  WriteText(dir / "break.qs", "load ${1}/many.csv\nselect A:A\nanswer break 6\ncall GetSubtractSortCnt\n");
+  WriteText(dir / "asks.qs", "load ${1}/parts\nselect A2:A5\ncall PasteRight Paste_>\n");
+  const std::vector<std::string> tag = {"--ignore-index", "--sort", "--tag-duplicates", "--set",
+                                        "CompDupUserForm.LocatorLabel.Value=True"};
   const struct {
     std::vector<std::string> args;
     int status;
@@ -317,14 +349,68 @@ TEST_F(Program, OneExitStatusRuleForEveryCommand) {
       {{"parse", book, "A2", ",>o_", "--delimiter", "pipe"}, kExitUsage},
       {{"get", (dir / "missing").string(), "A2"}, kExitUsage},
       {{"run", (dir / "fails.qs").string()}, kExitFailed},
-      {{"get", book, "A2:A5"}, kExitOk},
+      {{"run", (dir / "fault.qs").string(), dir.Path().string()}, kExitFault},
+      {{"run", (dir / "empty.qs").string(), dir.Path().string()}, kExitFault},
+      {{"run", (dir / "break.qs").string(), dir.Path().string()}, kExitInterrupted},
+      {{"run", (dir / "asks.qs").string(), dir.Path().string()}, kExitQuestion},
+      {{"get", book, "A2:A4"}, kExitOk},
+      {{"get", book, "A2:A5"}, kExitFault},
+      {{"get", book, "D:D"}, kExitFault},
+      {{"get", (dir / "many.csv").string(), "A:A", "--answer", "break=6"}, kExitInterrupted},
+      {{"get", book, "A2:A5", tag[0], tag[1], tag[2], tag[3], tag[4]}, kExitQuestion},
+      {{"action", book, "A2:A4", "Case||  Lower"}, kExitOk},
+      {{"action", book, "D:D", "Case||  Lower"}, kExitFault},
+      {{"parse", book, "A2:A4", ",>o_"}, kExitOk},
+      {{"parse", book, "D:D", ",>o_"}, kExitFault},
   };
   for (const auto& c : cases) {
     const Outcome run = RunInProcess(c.args);
-    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1] << "\n" << run.err;
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1] << " " << c.args.back() << "\n" << run.err;
     if (c.status == kExitUsage) {
       EXPECT_EQ(run.out, "") << c.args[1];
     }
+  }
+}
+
+// The conventions of GNU tools: --version, "--name=value" beside "--name value", "--"
+// before arguments that begin with "-", an unknown option named as unknown (a short one
+// too), and --quiet keeping standard error to faults and notes.
+TEST_F(Program, ArgumentsAsGnuToolsTakeThem) {
+  const std::string book = (dir / "parts").string();
+  fs::copy(dir / "parts", dir / "-parts");
+  WriteText(dir / "test.qs", "load ${1}\nselect A2:A4\ncall GetSubtractSortCnt\nprint window\n");
+  const std::string script = (dir / "test.qs").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;  // all of standard error
+  } cases[] = {
+      {{"--version"}, kExitOk, "quillary " QUILLARY_FILE_VERSION_TEXT "\n", ""},
+      {{"get", "--version"}, kExitOk, "quillary " QUILLARY_FILE_VERSION_TEXT "\n", ""},
+      {{"get", book, "A2:A4", "--mode=Null", "--comma-space"}, kExitOk, "R1-R2, R5-R7, C1-C4, U1\n", "Count = 10\n"},
+      {{"get", "--comma-space", "--", (dir / "-parts").string(), "A2:A4"},
+       kExitOk,
+       "R1-R2, R5-R7, C1-C4, U1\n",
+       "Count = 10\n"},
+      {{"get", book, "A2:A4", "-q"}, kExitUsage, "", "quillary get: unknown option '-q'\n"},
+      {{"get", book, "A2:A4", "--sort=yes"}, kExitUsage, "", "quillary get: --sort takes no value, not 'yes'\n"},
+      {{"get", book, "A2:A4", "--mode"}, kExitUsage, "", "quillary get: --mode needs a value\n"},
+      {{"run", "-q", script}, kExitUsage, "", "quillary: unknown option '-q'\nusage: quillary run"},
+      {{"run", "--", script, book}, kExitOk, "R1-R2,R5-R7,C1-C4,U1\n", ""},
+      {{"get", book, "A2:A4", "--quiet"}, kExitOk, "R1-R2,R5-R7,C1-C4,U1\n", ""},
+      {{"get", book, "A2:A5", "--quiet"},
+       kExitFault,
+       " Quilet> R1-R2, R2 <Quilet\n",
+       "quillary get: fault: Duplicate, the Item R2, in these cells of Parts:\n  A2\tR1, R2, R5-R7\n  A5\tR2\n"},
+      {{"run", "--quiet", script, book}, kExitOk, "R1-R2,R5-R7,C1-C4,U1\n", ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunInProcess(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args.back() << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[0] << " " << c.args.back();
+    // A bad argument of run is followed by the usage.
+    EXPECT_EQ(c.args[0] == "run" && c.status == kExitUsage ? run.err.substr(0, c.err.size()) : run.err, c.err);
   }
 }
 
@@ -378,8 +464,93 @@ class InputAfter : public std::streambuf {
   std::string text_;
 };
 
+// A clock on which each reading is a second after the one before: every loop of the
+// component runs long enough to show its progress.
+class SlowClock final : public sys::Clock {
+ public:
+  double SecondsSinceMidnight() override { return MonotonicSeconds(); }
+  double MonotonicSeconds() override { return seconds_ += 1; }
+
+ private:
+  double seconds_ = 0;
+};
+
+// At a terminal, what the component writes on the status bar during a long request
+// shows on standard error as one line rewritten in place, which is cleared before
+// anything else is written there; off a terminal nothing of it shows.
+TEST_F(Program, ProgressShowsOnOneLineOfATerminal) {
+  WriteText(dir / "many.csv", ManyItems(400));
+  WriteText(dir / "test.qs", "load ${1}/many.csv\nselect A1:A400\ncall GetSubtractSortCnt\nprint count\n");
+  for (const bool terminal : {true, false}) {
+    SlowClock clock;
+    std::istringstream in;
+    std::ostringstream out, err;
+    ProgramIo io{in, out, err};
+    io.errIsTerminal = terminal;
+    io.errColumns = 40;
+    io.clock = &clock;
+    EXPECT_EQ(RunProgram(std::vector<std::string>{"run", (dir / "test.qs").string(), dir.Path().string()}, io), kExitOk)
+        << err.str();
+    EXPECT_EQ(out.str(), "Cnt= 400\n");
+    const std::string shown = err.str();
+    if (!terminal) {
+      EXPECT_EQ(shown, "");
+      continue;
+    }
+    // Each text shown once, cut to the terminal's 40 columns less the last; the line is
+    // cleared at the end.
+    const std::string half = "\r Sort-Count-Dups Progress: OOOOOO@@@@@@\x1b[K";
+    EXPECT_TRUE(Has(shown, half)) << shown;
+    EXPECT_FALSE(Has(shown, half + half)) << shown;
+    EXPECT_TRUE(shown.ends_with("OOOOOOOOOOOO\x1b[K\r\x1b[K")) << shown;
+    // A load, which writes no progress of its own, says what it does meanwhile.
+    EXPECT_TRUE(shown.starts_with("\rLoading '")) << shown;
+    EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+  }
+  // The text the line shows asks for Ctrl-C where the component asks for the Ctrl key.
+  EXPECT_EQ(ProgressText(u" Sort Progress: OOOOO    Press the Ctrl key to Abort."),
+            " Sort Progress: OOOOO    Ctrl-C stops the run.");
+}
+
+// Ctrl-C stops the run: the request at the component's next break-key poll, then
+// nothing after it (no print, no save), with status 130; at a question it is no answer.
+TEST_F(Program, CtrlCStopsTheRunThroughTheBreakKey) {
+  WriteText(dir / "many.csv", ManyItems(400));
+  const std::string tagging =
+      "load ${1}/many.csv\nselect A:A\nset MainUserForm.CheckBox1.Value True\n"
+      "set MainUserForm.CheckBox3.Value True\nset MainUserForm.CheckBox4.Value True\n"
+      "call GetSubtractSortCnt\nprint window\nsave ${1}/out\n";
+  const struct {
+    std::string script;
+    std::string answer;  // what the person types after pressing Ctrl-C
+    std::string err;     // a part of standard error
+  } cases[] = {
+      // Pressed while the TAG SETTINGS dialog waits: Enter answers it, and the gathering
+      // then stops at its first break-key poll.
+      {tagging, "\n", "quillary: interrupted (Ctrl-C): the request stops at the break key\n"},
+      // Pressed at a question, which is then left unanswered.
+      {"new\ncell A1 R1\ncell B1 old\nselect A1\ncall PasteRight Paste_>\nprint cells B1\nsave ${1}/out\n", "",
+       "quillary: line 5: interrupted (Ctrl-C) at a question: the run stops here, unanswered"},
+  };
+  for (const auto& c : cases) {
+    WriteText(dir / "test.qs", c.script);
+    std::atomic<bool> interrupt{false};
+    InputAfter typed([&] { interrupt = true; }, c.answer);
+    std::istream in(&typed);
+    std::ostringstream out, err;
+    ProgramIo io{in, out, err};
+    io.interrupt = &interrupt;
+    const std::vector<std::string> args{"run", "--interactive", (dir / "test.qs").string(), dir.Path().string()};
+    EXPECT_EQ(RunProgram(args, io), kExitInterrupted) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(Has(err.str(), c.err)) << err.str();
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_EQ(workbook::testing::ReadText(dir / "many.csv"), ManyItems(400));
+  }
+}
+
 // A workbook file another program writes while the run waits for an answer is not
-// written over by the run's save: the run stops with status 1, naming the file, which
+// written over by the run's save: the run stops with status 4, naming the file, which
 // keeps what the other program wrote. A save to another name goes on, and does not let
 // a later save over the loaded file through.
 TEST_F(Program, ASaveOverAFileChangedWhileTheRunWaitedStops) {
@@ -390,12 +561,13 @@ TEST_F(Program, ASaveOverAFileChangedWhileTheRunWaitedStops) {
     int status;
   };
   const Case cases[] = {
-      {"book.xlsx", "book.xlsx", "save", 1},
-      {"book", "book/Sheet1.csv", "save", 1},
-      {"book.xlsx", "book.xlsx", "save ${1}/copy.xlsx", 0},
+      {"book.xlsx", "book.xlsx", "save", kExitFailed},
+      {"book", "book/Sheet1.csv", "save", kExitFailed},
+      // The blank in a name is a fault of the data.
+      {"book.xlsx", "book.xlsx", "save ${1}/copy.xlsx", kExitFault},
       // Saved to another name first: the loaded file is still not written over.
-      {"book.xlsx", "book.xlsx", "save ${1}/copy.xlsx\nsave ${1}/book.xlsx", 1},
-      {"book", "book/Sheet1.csv", "save ${1}/copy\nsave ${1}/book", 1},
+      {"book.xlsx", "book.xlsx", "save ${1}/copy.xlsx\nsave ${1}/book.xlsx", kExitFailed},
+      {"book", "book/Sheet1.csv", "save ${1}/copy\nsave ${1}/book", kExitFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.book) + " " + c.save);
@@ -415,7 +587,7 @@ TEST_F(Program, ASaveOverAFileChangedWhileTheRunWaitedStops) {
     const int status = RunProgram(args, {in, out, err, false});
     EXPECT_EQ(status, c.status) << err.str();
     EXPECT_EQ(workbook::testing::ReadText(here / c.changed), theirs);
-    if (c.status == 1) {
+    if (c.status == kExitFailed) {
       EXPECT_TRUE(Has(err.str(), "Sheet1.csv' changed since it was loaded") ||
                   Has(err.str(), "book.xlsx' changed since it was loaded"))
           << err.str();
@@ -435,7 +607,7 @@ TEST_F(Program, ScriptsRunThroughAConnectionAsLinkedIn) {
   WriteText(dir / "test.qs", script);
   const std::vector<std::string> args = {"run", (dir / "test.qs").string(), dir.Path().string()};
   const Outcome linked = RunInProcess(args);
-  ASSERT_EQ(linked.status, 0) << linked.err;
+  ASSERT_EQ(linked.status, kExitFault) << linked.err;
   ASSERT_TRUE(Has(linked.out, "FAULT LOCATOR")) << linked.out;
 
   int carried = 0;
@@ -445,7 +617,7 @@ TEST_F(Program, ScriptsRunThroughAConnectionAsLinkedIn) {
   io.throughCom = [&carried] { return std::make_unique<OtherComponent>(carried); };
   std::vector<std::string> through = args;
   through.insert(through.begin() + 1, "--through-com");
-  EXPECT_EQ(RunProgram(through, io), 0) << err.str();
+  EXPECT_EQ(RunProgram(through, io), kExitFault) << err.str();
   EXPECT_EQ(out.str(), linked.out);
   EXPECT_EQ(err.str(), linked.err);
   EXPECT_EQ(carried, 4);

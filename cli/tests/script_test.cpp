@@ -41,6 +41,60 @@ TEST(Words, QuoteWordReadsBack) {
   }
 }
 
+// Standard input that gives `lines` copies of `line`, then `last`, without any of it
+// being held at once.
+class RepeatedLines : public std::streambuf {
+ public:
+  RepeatedLines(std::string line, long lines, std::string last)
+      : line_(std::move(line)), left_(lines), last_(std::move(last)) {}
+
+ protected:
+  int_type underflow() override {
+    if (left_ > 0) {
+      --left_;
+      setg(line_.data(), line_.data(), line_.data() + line_.size());
+    } else if (!last_.empty()) {
+      current_.swap(last_);
+      setg(current_.data(), current_.data(), current_.data() + current_.size());
+    } else {
+      return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string line_;
+  long left_;
+  std::string last_, current_;
+};
+
+// A script is read and checked a line at a time and kept as the commands it makes, of
+// which only a bounded part stays in memory: a long script checks every line before
+// the first command runs, and gives its commands back in order.
+TEST(CheckedScript, ALongScriptIsCheckedWholeAndHeldInBoundedMemory) {
+  constexpr long kLines = 150'000;  // some 4.5 MB of script
+  RepeatedLines text("cell A1:B2 \"R1, R2\" # a comment\n", kLines, "print window\n");
+  std::istream in(&text);
+  CheckedScript script(in, {});
+  EXPECT_LT(script.BytesInMemory(), 2 * CheckedScript::kHeldInMemory);
+  long line = 0;
+  for (Command c; script.Next(c);) {
+    ++line;
+    ASSERT_EQ(c.line, line);
+    ASSERT_EQ(c.words, line <= kLines ? Words({"cell", "A1:B2", "R1, R2"}) : Words({"print", "window"}));
+  }
+  EXPECT_EQ(line, kLines + 1);
+
+  RepeatedLines bad("cell A1 x\n", kLines, "cell A1\n");
+  std::istream badIn(&bad);
+  try {
+    CheckedScript unrun(badIn, {});
+    ADD_FAILURE() << "the last line was not checked";
+  } catch (const workbook::Failure& f) {
+    EXPECT_EQ(std::string(f.what()), "line " + std::to_string(kLines + 1) + ": usage: cell RANGE VALUE");
+  }
+}
+
 std::string ParseError(std::string_view script, const Words& args = {}) {
   try {
     ParseScript(script, args);

@@ -110,9 +110,10 @@ class XlsxKeeps : public ::testing::Test {
     for (const auto& w : ways) {
       SCOPED_TRACE(w.how);
       fs::copy_file(dir / "original.xlsx", dir / "book.xlsx", fs::copy_options::overwrite_existing);
+      // The duplicated names the tagging finds are a fault in the data (status 1).
       const Outcome run = Tag("Parts!A2:A9", w.save);
-      EXPECT_EQ(run.status, kExitOk) << run.err;
-      if (run.status != kExitOk) continue;
+      EXPECT_EQ(run.status, kExitFault) << run.err;
+      if (run.status != kExitFault) continue;
       check(w.saved);
       if (w.save.size() > 1) {
         EXPECT_TRUE(ReadText(dir / "book.xlsx") == ReadText(dir / "original.xlsx")) << "the original changed";
@@ -166,7 +167,7 @@ wb.save("book.xlsx")
 )py"),
             "");
   const Outcome run = Tag("A2:A4", {"--save"});
-  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(run.status, kExitFault) << run.err;
   EXPECT_EQ(RunPython(dir.Path(), R"py(
 import openpyxl
 wb = openpyxl.load_workbook("book.xlsx")

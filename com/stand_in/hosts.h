@@ -120,6 +120,10 @@ class ThroughCom final : public Side {
   }
   Text Clipboard() override { return clipboard_.GetText(); }
 
+  // The server and the stand-in's adapters, for a host's code that reaches them itself.
+  ServerConnection& Server() { return server_; }
+  StandIn& Adapters() { return standIn_; }
+
  private:
   StandIn standIn_;
   sys::WindowsClipboard clipboard_;

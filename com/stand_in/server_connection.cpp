@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/automation/dispatch.h"
 
@@ -62,11 +63,20 @@ ServerConnection::ServerConnection() {
 
 ServerConnection::~ServerConnection() {
   query_->Release();
-  connect_->Release();
+  ReleaseConnect();
+}
+
+void ServerConnection::ReleaseConnect() {
+  if (connect_ != nullptr) std::exchange(connect_, nullptr)->Release();
+}
+
+_ExcelConnect& ServerConnection::Held() const {
+  if (connect_ == nullptr) throw Error(err::kObjectNotSet, "client", "Object variable or With block variable not set");
+  return *connect_;
 }
 
 void ServerConnection::SetExcelApp(IDispatch* application) {
-  HRESULT hr = connect_->putref_ExcelApp(&application);
+  HRESULT hr = Held().putref_ExcelApp(&application);
   if (FAILED(hr)) RaiseErrorOfCall(hr);
   hr = query_->putref_ExcelApp(&application);
   if (FAILED(hr)) RaiseErrorOfCall(hr);
@@ -79,8 +89,9 @@ void ServerConnection::QuillaryDLL(StandIn& standIn, const forms::HostForms& f, 
   IDispatch* d[10];
   for (int i = 0; i < 10; ++i) d[i] = standIn.Form(*all[i]);
   RefString m(mode), r(routine);
+  // The host's code may let go of the object while the call runs (from inside a macro).
   const HRESULT hr =
-      connect_->QuillaryDLL(&d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &d[8], &d[9], m.Ref(), r.Ref());
+      Held().QuillaryDLL(&d[0], &d[1], &d[2], &d[3], &d[4], &d[5], &d[6], &d[7], &d[8], &d[9], m.Ref(), r.Ref());
   for (IDispatch* form : d) form->Release();
   if (FAILED(hr)) RaiseErrorOfCall(hr);
   mode = m.Value();

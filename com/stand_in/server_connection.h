@@ -53,7 +53,17 @@ class ServerConnection {
   void QuillaryDLL(StandIn& standIn, const forms::HostForms& forms, Text& mode, Text& routine);
   void QuillaryQueryFormDLL(Text& event);
 
+  // The ExcelConnect itself (null once let go of), for a host's code that calls it
+  // directly.
+  _ExcelConnect* Connect() const { return connect_; }
+  // Lets go of the ExcelConnect, as a host's code does that sets its variable to
+  // Nothing; a request afterwards raises Error 91.
+  void ReleaseConnect();
+
  private:
+  // The ExcelConnect; Error 91 once let go of.
+  _ExcelConnect& Held() const;
+
   _ExcelConnect* connect_ = nullptr;
   _ExcelQueryFormConnect* query_ = nullptr;
 };

@@ -940,6 +940,18 @@ class FunctionsAdapter final : public Base {
   xl::WorksheetFunction& f_;
 };
 
+// The host add-in's workbook, of which the application knows the name: read at each call,
+// as the workbook's own Name is.
+class ThisWorkbookAdapter final : public Base {
+ public:
+  ThisWorkbookAdapter(StandIn& s, xl::Application& a) : Base(s), a_(a) {
+    ReadOnly(u"Name", [this] { return Variant(a_.ThisWorkbookName()); });
+  }
+
+ private:
+  xl::Application& a_;
+};
+
 class ApplicationAdapter final : public Base {
  public:
   ApplicationAdapter(StandIn& s, xl::Application& a) : Base(s), a_(a) {
@@ -970,9 +982,7 @@ class ApplicationAdapter final : public Base {
     Object(u"Workbooks", [this](Call&) { return new WorkbooksAdapter(s_, a_.Workbooks()); });
     Object(u"Windows", [this](Call&) { return new WindowsAdapter(s_, a_.Windows()); });
     Object(u"WorksheetFunction", [this](Call&) { return new FunctionsAdapter(s_, a_.WorksheetFunction()); });
-    Object(u"ThisWorkbook", [this](Call&) {
-      return new ValuesAdapter(s_, {{u"Name", Variant(a_.ThisWorkbookName())}});
-    });
+    Object(u"ThisWorkbook", [this](Call&) { return new ThisWorkbookAdapter(s_, a_); });
     Member(u"Run", [this](Call& c) { Run(c); });
     Prop(
         u"ScreenUpdating", [this] { return Variant(a_.ScreenUpdating()); },

@@ -6,7 +6,10 @@
 #
 # - the DLL has no symbols and no debug sections; DLL.debug beside it, which the DLL's
 #   debug link names, holds them;
-# - a version resource with the file and product version and the description;
+# - a version resource with the file and product version and the description, the
+#   version being the build's own: the type library's major and minor version, then the
+#   days since 2000-01-01 and the half-seconds since that day's midnight at the commit
+#   built (cmake/build_version.cmake);
 # - a 32-bit DLL registers its DWARF unwind tables with its own static libgcc whatever
 #   else the process holds: no code in it looks for libgcc_s_dw2-1.dll (the compiler's
 #   start-up object does), and its start-up registration calls its own
@@ -38,6 +41,14 @@ strings16=$(strings -el "$dll")
 for text in VS_VERSION_INFO FileVersion ProductVersion FileDescription "Quillary3 list processing"; do
   grep -qx "$text" <<<"$strings16" || fail "the version resource has no '$text'"
 done
+root=$(cd "$(dirname "$0")/../.." && pwd)
+major=$(sed -n 's/^#define QUILLARY_VERSION_MAJOR \([0-9]*\)$/\1/p' "$root/com/version.h")
+minor=$(sed -n 's/^#define QUILLARY_VERSION_MINOR \([0-9]*\)$/\1/p' "$root/com/version.h")
+stamp=$(git -C "$root" log -1 --format=%ct HEAD 2>/dev/null || true)
+[[ $stamp =~ ^[0-9]+$ ]] && ((stamp > 946684800)) || stamp=946684800
+seconds=$((stamp - 946684800))
+version=$major.$minor.$((seconds / 86400)).$((seconds % 86400 / 2))
+(($(grep -cx "$version" <<<"$strings16") == 2)) || fail "the file and product version are not the build's, $version"
 
 if "$objdump" -f "$dll" | grep -q 'pei-i386'; then
   (($(grep -ca 'libgcc_s_dw2-1\.dll' "$dll") == 0)) || fail "$dll looks for libgcc_s_dw2-1.dll"

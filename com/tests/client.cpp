@@ -7,11 +7,17 @@
 //
 //   quillary_com_client [CASE...]        typelib, late-bound, refusals, edges, backend, names,
 //                                        addresses, calls, presses (all by default)
+//   quillary_com_client --mid-request    the table of what the host's code may do from
+//                                        inside a host macro while a press waits for it
+//                                        (mid_request.cpp)
 //   quillary_com_client --foreign-unwinder  an error of the server with another libgcc loaded
-//   quillary_com_client --user | --user-removed | --removed | --widths
-//                                        the registry after registering for the user, after
-//                                        removing that, after removing everything; and a
-//                                        registration beside the other width's
+//   quillary_com_client --before-user | --user | --user-removed | --removed | --widths
+//                                        the registry before registering for the user, after
+//                                        that, after removing that, after removing
+//                                        everything; and a registration beside the other
+//                                        width's
+#include "com/tests/client.h"
+
 #include <objbase.h>
 #include <oleauto.h>
 #include <windows.h>
@@ -21,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -30,6 +37,7 @@
 #include <tuple>
 #include <vector>
 
+#include "com/build_version.h"
 #include "com/quillary3.h"
 #include "com/stand_in/hosts.h"
 #include "com/version.h"
@@ -68,229 +76,6 @@ void CheckHr(const char* what, HRESULT hr) {
     std::snprintf(text, sizeof text, " failed with 0x%08lX", static_cast<unsigned long>(hr));
     Fail(std::string(what) + text);
   }
-}
-
-std::string U8(TextView t) { return ToUtf8(t); }
-
-// What a host sees after a request.
-std::string Transcript(Side& side, const std::string& error) {
-  std::ostringstream out;
-  if (!error.empty()) out << "error: " << error << "\n";
-  out << "window: " << U8(host::ActiveWindowOf(side.forms.Forms()).Text()) << "\n";
-  out << "Textbox1: " << U8(side.forms.mainUser.Item(u"Textbox1").Text()) << "\n";
-  out << "Textbox2: " << U8(side.forms.mainUser.Item(u"Textbox2").Text()) << "\n";
-  for (const char16_t* label : {u"Label2", u"label10", u"Label11"}) {
-    out << U8(label) << ": " << U8(side.forms.mainUser.Item(label).Caption()) << "\n";
-  }
-  out << "CheckBox8: " << Describe(side.forms.mainUser.Item(u"CheckBox8").Value()) << "\n";
-  for (const char16_t* label : {u"CaptionLabel", u"Label1"}) {
-    out << "Query " << U8(label) << ": " << U8(side.forms.queryUser.Item(label).Caption()) << "\n";
-  }
-  out << "count: " << (side.addin.CommandBarCount() ? U8(*side.addin.CommandBarCount()) : "(none)") << "\n";
-  for (const addin::MacroCall& call : side.addin.Calls()) {
-    out << "macro " << U8(call.macro);
-    for (const Variant& a : call.args) out << " " << Describe(a);
-    out << "\n";
-  }
-  side.addin.ClearLog();
-  out << "clipboard: " << U8(side.Clipboard()) << "\n";
-  out << "status bar: " << Describe(side.App().StatusBar()) << "\n";
-  xl::Workbook& book = *side.App().ActiveWorkbook();
-  for (long i = 1; i <= book.Worksheets().Count(); ++i) {
-    xl::Worksheet& sheet = book.Worksheets().Item(i);
-    const xl::Range used = sheet.UsedRange();
-    out << "sheet " << U8(sheet.Name()) << " visible " << sheet.Visible() << " used " << U8(used.Address()) << "\n";
-    std::vector<Variant> values;
-    used.Values(values);
-    for (const Variant& v : values) out << " " << Describe(v);
-    out << "\n";
-    // Colour marks, bold and comments of the cells.
-    for (long r = 1; r <= used.RowsCount(); ++r) {
-      for (long c = 1; c <= used.ColumnsCount(); ++c) {
-        const xl::Range cell = used.Cells(r, c);
-        out << " " << Describe(cell.Interior().Color()) << "/" << Describe(cell.Font().Bold());
-        if (std::optional<xl::Comment> comment = cell.Comment()) {
-          out << "/" << U8(comment->Text()) << "@" << comment->Top() << "," << comment->Left() << ","
-              << comment->Width() << "," << comment->Height();
-        }
-      }
-    }
-    out << "\n";
-  }
-  if (std::optional<xl::Range> selection = side.App().Selection())
-    out << "selection: " << U8(selection->Address()) << "\n";
-  const xl::PageSetup page = side.Sheet().GetPageSetup();
-  out << "page: " << U8(page.PrintArea) << " " << U8(page.CenterHeader) << " " << U8(page.RightHeader) << " "
-      << page.HeaderMargin << " " << page.TopMargin << " " << page.LeftMargin << " " << Describe(page.Zoom) << " "
-      << Describe(page.FitToPagesTall) << " " << U8(page.PrintTitleRows) << " " << page.CenterHorizontally << "\n";
-  return out.str();
-}
-
-// ---------------------------------------------------------------------------------------
-// Presses, as the scenarios of the command-line host play them (tests/scenarios/get_try,
-// query, compare and blocks).
-
-// Every other cell of column A from row 1 down, `count` areas of one cell: their
-// addresses joined with commas pass 255 characters from 44 areas on.
-std::vector<xl::Area> SpreadCells(long count) {
-  std::vector<xl::Area> areas;
-  for (long k = 0; k < count; ++k) areas.push_back(xl::Area{2 * k + 1, 1, 2 * k + 1, 1});
-  return areas;
-}
-
-struct Press {
-  const char* name;
-  std::function<void(Side&)> stage;  // cells, selection, controls, answers
-  const char16_t* routine;
-  const char* mode;
-  // What the Linux run shows in the Active Window (the scenario's expected output).
-  const char* window;
-  // Query events sent from inside the modal Query form.
-  std::vector<Text> queryEvents;
-};
-
-const std::vector<Press>& Presses() {
-  static const std::vector<Press> presses = {
-      {"plain Get/Try",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"R5, R2"}, {u"A2", u"C1,R1"}, {u"A3", u"R3"}});
-         s.Sheet().Range(u"A1:A3").Select();
-       },
-       u"GetSubtractSortCnt",
-       "Null",
-       "R1-3,R5,C1",
-       {}},
-      {"duplicates summary",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"a"}, {u"A2", u"b"}, {u"A3", u"a"}});
-         s.Sheet().Range(u"A1:A3").Select();
-         s.addin.QueueCompareAnswer(1);
-         s.Control(host::ctl::main::kIgnoreIndex).SetValue(Variant(true));
-         s.forms.mainUser.Item(u"CheckBox3").SetValue(Variant(true));
-         s.forms.mainUser.Item(u"CheckBox4").SetValue(Variant(true));
-       },
-       u"GetSubtractSortCnt",
-       "Null",
-       "Duplicates_Summary  (ready to paste)\nDup\t     2\ta",
-       {}},
-      {"a duplicate in the labels",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"R1, R2"}, {u"A2", u"R2"}});
-         s.Sheet().Range(u"A1:A2").Select();
-       },
-       u"GetSubtractSortCnt",
-       "Null",
-       nullptr,
-       {}},
-      {"the fault locator, with a Query event from inside the modal form",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"R1"}, {u"A2", u"C4, R1-R2-R3"}, {u"A3", u"C7"}});
-         s.Sheet().Range(u"A1:A3").Select();
-         s.addin.QueueQueryEndAnswer(addin::kQueryEndRepeat);
-       },
-       u"GetSubtractSortCnt",
-       "Null",
-       nullptr,
-       {u"NextButton_Click"}},
-      {"duplicates tagged and painted",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"a"}, {u"A2", u"b, c"}, {u"A3", u"a"}, {u"A4", u"d"}, {u"A5", u"c"}});
-         s.Sheet().Range(u"A1:A5").Select();
-         s.Control(host::ctl::main::kIgnoreIndex).SetValue(Variant(true));
-         s.forms.mainUser.Item(u"CheckBox3").SetValue(Variant(true));
-         s.forms.mainUser.Item(u"CheckBox4").SetValue(Variant(true));
-         s.forms.compDupUser.Item(u"LocatorLabel").SetValue(Variant(true));
-         s.forms.compDupUser.Item(u"ColorLeftEnable").SetValue(Variant(true));
-         s.addin.QueueCompareAnswer(1);
-       },
-       u"GetSubtractSortCnt",
-       "Null",
-       nullptr,
-       {}},
-      {"Paste V travelling down the blocks",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"R2, R1"}, {u"A2", u"C1-C3"}, {u"A3", u"U5, U7"}});
-         s.forms.mainUser.Item(u"CheckBox6").SetCaption(u"Count");
-         s.Sheet().Range(u"A1").Select();
-         s.addin.QueueMessageAnswer(2);
-       },
-       u"Paste_V",
-       "Paste_V",
-       nullptr,
-       {}},
-      {"COMPARE 2 with USE NEW",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"R1, R2"},
-                   {u"A2", u"C1-C3"},
-                   {u"A3", u"U1"},
-                   {u"C1", u"R1"},
-                   {u"C2", u"C1-C4"},
-                   {u"C3", u"U1"},
-                   {u"C4", u"Q1"}});
-         s.Sheet().Range(u"C1:C4,A1:A3").Select();
-         for (const char16_t* box : {u"ListUniques", u"ColorLeftEnable", u"ColorRightEnable", u"SummaryYes"}) {
-           s.forms.compDupUser.Item(box).SetValue(Variant(true));
-         }
-         s.addin.QueueCompareAnswer(1);
-         s.addin.QueueMessageAnswer(7);
-         s.addin.QueueMessageAnswer(2);
-       },
-       u"Actions",
-       "COMPARE 2/Uniques",
-       "R2",
-       {}},
-      {"the parser splitting lines into columns on a new sheet",
-       [](Side& s) {
-         for (const char16_t* cell : {u"A1", u"A2", u"A3"}) s.Sheet().Range(cell).SetNumberFormat(u"@");
-         Cells(s, {{u"A1", u"a,b,c"}, {u"A2", u"d,e,f"}, {u"A3", u"g,h,i"}});
-         s.Sheet().Range(u"A1:A3").Select();
-         s.forms.parse.Item(u"ParsingCtrlText").SetValue(Variant(Text(u",>o_")));
-         s.forms.mailBox.Item(u"Message").SetCaption(u"$A$1:$A$3");
-         s.addin.QueueMessageAnswer(7);
-         s.addin.QueueMessageAnswer(2);
-       },
-       u"Parser",
-       "Null",
-       nullptr,
-       {}},
-      {"comments placed beside their cells",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"a"}, {u"B3", u"b"}, {u"D9", u"c"}});
-         for (const char16_t* cell : {u"A1", u"B3", u"D9"}) s.Sheet().Range(cell).AddComment(u"note");
-         s.Sheet().Range(u"A1:B3").Select();
-       },
-       u"Actions",
-       "Comments: Re-Position",
-       nullptr,
-       {}},
-      {"Get/Try of a selection whose address passes 255 characters",
-       [](Side& s) {
-         // Each cell holds the number of its row: R1, R3, ... R119, no two in a run.
-         const std::vector<xl::Area> areas = SpreadCells(60);
-         for (const xl::Area& a : areas) {
-           s.Sheet().Cells(a.row1, 1).SetValue(Variant(u"R" + FromUtf8(std::to_string(a.row1))));
-         }
-         xl::Range(s.Sheet(), areas).Select();
-       },
-       u"GetSubtractSortCnt",
-       "Null",
-       [] {
-         static std::string window;
-         for (const xl::Area& a : SpreadCells(60)) window += (window.empty() ? "R" : ",R") + std::to_string(a.row1);
-         return window.c_str();
-       }(),
-       {}},
-      {"the default page set-up",
-       [](Side& s) {
-         Cells(s, {{u"A1", u"x"}});
-         s.Sheet().Range(u"A1:C9").Select();
-       },
-       u"SetUpPrinter",
-       "Null",
-       nullptr,
-       {}},
-  };
-  return presses;
 }
 
 void PressBothWays(const Press& press) {
@@ -393,8 +178,8 @@ void TypeLibrary() {
   SysFreeString(name);
   SysFreeString(help);
 
-  // The registered DLL's version resource: the type library's version, its help string
-  // as the description.
+  // The registered DLL's version resource: the type library's version followed by the
+  // build's own, its help string as the description.
   BSTR path = nullptr;
   CheckHr("QueryPathOfRegTypeLib",
           QueryPathOfRegTypeLib(LIBID_Quillary3, QUILLARY_VERSION_MAJOR, QUILLARY_VERSION_MINOR, 0x0409, &path));
@@ -406,13 +191,14 @@ void TypeLibrary() {
   UINT length = 0;
   if (!block.empty() && VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) {
     CHECK(fixed->dwFileVersionMS == MAKELONG(QUILLARY_VERSION_MINOR, QUILLARY_VERSION_MAJOR));
-    CHECK(fixed->dwProductVersionMS == MAKELONG(QUILLARY_VERSION_MINOR, QUILLARY_VERSION_MAJOR));
+    CHECK(fixed->dwFileVersionLS == MAKELONG(QUILLARY_FILE_VERSION_REVISION, QUILLARY_FILE_VERSION_BUILD));
+    CHECK(fixed->dwProductVersionMS == fixed->dwFileVersionMS && fixed->dwProductVersionLS == fixed->dwFileVersionLS);
   } else {
     Fail("the DLL has no version resource");
   }
-  for (auto [key, want] :
-       {std::pair{L"FileDescription", QUILLARY_LIBRARY_DESCRIPTION}, std::pair{L"FileVersion", QUILLARY_VERSION_TEXT},
-        std::pair{L"ProductVersion", QUILLARY_VERSION_TEXT}}) {
+  for (auto [key, want] : {std::pair{L"FileDescription", QUILLARY_LIBRARY_DESCRIPTION},
+                           std::pair{L"FileVersion", QUILLARY_FILE_VERSION_TEXT},
+                           std::pair{L"ProductVersion", QUILLARY_FILE_VERSION_TEXT}}) {
     wchar_t* text = nullptr;
     const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
     if (block.empty() || !VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length)) {
@@ -532,12 +318,6 @@ void PlantError() {
   SetErrorInfo(0, info);
   info->Release();
   create->Release();
-}
-
-std::string Hex(HRESULT hr) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
-  return text;
 }
 
 // Late-bound calls whose arguments do not fit get the standard dispatch failure, the
@@ -945,7 +725,7 @@ void LongAddresses() {
 }
 
 // Get/Try of a column of Items through the server reads and writes the sheets an area at
-// a time: it makes far fewer calls into the application than there are Items (about 620
+// a time: it makes far fewer calls into the application than there are Items (about 500
 // for 4,000, most of them the same for any number of Items: the host macros, the forms'
 // captions, names), and the press ends as it does linked in. One call an Item more,
 // anywhere, would pass the bound.
@@ -1127,11 +907,40 @@ void RegisteredForUser() {
   CheckEqual("the per-user registration", Listing(user), Listing(Snapshot(HKEY_LOCAL_MACHINE, kOwnView)));
 }
 
+// The keys above the server's that registrations share under the user's classes, and
+// the classes' key itself, those that are there.
+std::string UserParents() {
+  std::string out;
+  for (const wchar_t* key : {L"", L"\\CLSID", L"\\Interface", L"\\TypeLib"}) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(L"Software\\Classes") + key).c_str(), 0, KEY_READ | kOwnView,
+                      &handle) != ERROR_SUCCESS) {
+      continue;
+    }
+    RegCloseKey(handle);
+    out += "Software\\Classes" + U8(std::u16string(key, key + std::wcslen(key))) + "\n";
+  }
+  return out;
+}
+
+// Where the keys above the server's that were there before the per-user registration
+// are noted, for the check after its removal.
+constexpr char kUserParentsBefore[] = "user_classes_before.txt";
+
+// Before the per-user registration: notes the keys above the server's that are there.
+void BeforeUser() { std::ofstream(kUserParentsBefore, std::ios::binary) << UserParents(); }
+
 // After the per-user removal: nothing of the server under the user's classes, not even
-// an empty key; the machine-wide registration is whole.
+// an empty key, and of the keys above it only those that were there before it (the
+// registration made the others); the machine-wide registration is whole.
 void RemovedForUser() {
   std::cout << "case: removed for the user\n";
   CheckEqual("the per-user keys", Listing(Snapshot(HKEY_CURRENT_USER, kOwnView)), "");
+  std::ifstream noted(kUserParentsBefore, std::ios::binary);
+  CHECK(noted.good());
+  std::string before, line;
+  while (std::getline(noted, line)) before += line + "\n";
+  CheckEqual("the keys above them", UserParents(), before);
   ITypeLib* library = nullptr;
   CheckHr("LoadRegTypeLib",
           LoadRegTypeLib(LIBID_Quillary3, QUILLARY_VERSION_MAJOR, QUILLARY_VERSION_MINOR, 0x0409, &library));
@@ -1218,6 +1027,18 @@ void Widths() {
   const auto unregisterServer =
       reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(dll, "DllUnregisterServer")));
   const auto install = reinterpret_cast<Install>(reinterpret_cast<void*>(GetProcAddress(dll, "DllInstall")));
+  // A key above the server's that another program made stays, even when it is left
+  // empty; those the registration made go.
+  HKEY planted = nullptr;
+  CHECK(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\Interface", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE | kOwnView, nullptr, &planted, nullptr) == ERROR_SUCCESS);
+  RegCloseKey(planted);
+  const std::string before = UserParents();
+  CheckHr("registered for the user", install(TRUE, L"user"));
+  CheckHr("removed for the user", install(FALSE, L"user"));
+  CheckEqual("the keys above the server's another program made", UserParents(), before);
+  CHECK(before.find("Software\\Classes\\Interface\n") != std::string::npos);
+  RegDeleteKeyExW(HKEY_CURRENT_USER, L"Software\\Classes\\Interface", kOwnView, 0);
   // The user's ProgID key made volatile (a key of the session only): the registration
   // cannot write below it, says so, and takes back what it wrote.
   Plant(HKEY_CURRENT_USER, kOwnView, L"Quillary3.ExcelConnect", nullptr, L"session", REG_OPTION_VOLATILE);
@@ -1257,6 +1078,8 @@ int main(int argc, char** argv) {
   try {
     if (!args.empty() && args[0] == "--foreign-unwinder") {
       ForeignUnwinder();
+    } else if (!args.empty() && args[0] == "--before-user") {
+      BeforeUser();
     } else if (!args.empty() && args[0] == "--user") {
       RegisteredForUser();
     } else if (!args.empty() && args[0] == "--user-removed") {
@@ -1265,6 +1088,8 @@ int main(int argc, char** argv) {
       RemovedEverywhere();
     } else if (!args.empty() && args[0] == "--widths") {
       Widths();
+    } else if (!args.empty() && args[0] == "--mid-request") {
+      failures += MidRequestTable();
     } else {
       auto wanted = [&](const char* name) {
         return args.empty() || std::find(args.begin(), args.end(), name) != args.end();

@@ -70,7 +70,8 @@ TEST_F(TagClearTest, NothingToDoEndsSilently) {
     if (c.comment) t.Cell(u"B1").AddComment(u"old");
     t.Select(c.areas);
     t.Begin(true);
-    if (c.listHasItems) t.SideList(host::kList1, {{u"$A$1", u"a"}});
+    // The run found a duplicate: its fault text says so.
+    if (c.listHasItems) t.b.state.request.FaultMsg = u" Duplicate";
     if (c.tagsWanted) t.Tick(u"LocatorLabel");
     CmprMark_Clear(t.b.state, host::kList1);
     EXPECT_TRUE(t.Messages().empty());

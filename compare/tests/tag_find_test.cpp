@@ -190,7 +190,7 @@ TEST_F(TagFindTest, CountIndexListsEndInWorksheetOrderByRowThenColumn) {
   d.Select(u"A1:AC12");
   d.MainTick(u"CheckBox3");
   d.Begin(false);
-  d.ItemRows(host::kList1, {{u"$C$12", u"R", 1}, {u"$AB$1", u"R", 2}, {u"$B$1", u"R", 3}, {u"$Z$1", u"R", 4}});
+  d.ItemRows(host::kList1, {{u"$C$12", u"R", 1}, {u"$AB$1", u"R", 2}, {u"$B$1", u"R", 1}, {u"$Z$1", u"R", 4}});
   d.Tick(u"LocatorLabel");
   Find();
   EXPECT_EQ(d.ListCell(host::kList1, 1, items::kCellAddr), Variant(u"$B$1"));
@@ -199,8 +199,8 @@ TEST_F(TagFindTest, CountIndexListsEndInWorksheetOrderByRowThenColumn) {
   EXPECT_EQ(d.ListCell(host::kList1, 4, items::kCellAddr), Variant(u"$C$12"));
   EXPECT_EQ(d.ListCell(host::kList1, 4, items::kIndexNum1), Variant(1)) << "rows move whole";
   for (long r = 0; r <= 4; ++r) EXPECT_EQ(d.ListCell(host::kList1, r, items::kSideOrderNum), Variant()) << r;
-  // The tags of one-area duplicates list the Items.
-  EXPECT_EQ(d.At(u"AD1"), Variant(u"R2,R3,R4"));
+  // The tags of one-area duplicates list the duplicated Items only.
+  EXPECT_EQ(d.At(u"AD1"), Variant(u"R1"));
   EXPECT_EQ(d.At(u"AD12"), Variant(u"R1"));
 }
 

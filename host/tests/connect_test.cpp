@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,7 @@ class ConnectTest : public ::testing::Test {
   void Call(const char16_t* routine, const char16_t* mode = u"Null") {
     struct Rehand {
       Bench& b;
-      ~Rehand() { b.state.connection.ExcelApp = b.app.get(); }
+      ~Rehand() { b.state.connection.ExcelApp = Lent(b.app.get()); }
     } rehand{b};
     ExcelConnect connect(b.state, routines);
     Text m = mode, r = routine;
@@ -183,7 +185,7 @@ TEST_F(ConnectTest, ActiveWindowByTheBackColourOfTextbox1) {
 TEST_F(ConnectTest, NoActiveWorkbookReturnsAtOnce) {
   auto empty = xl::memory::CreateApplication({.thisWorkbookName = u"Quillary.xlam", .runner = b.addin.Runner()});
   State s(b.services.services);
-  s.connection.ExcelApp = empty.get();
+  s.connection.ExcelApp = Lent(empty.get());
   s.request.vbaMode.Set(u"before");
   s.request.progress.UserAbort = true;
   ExcelConnect connect(s, routines);
@@ -242,26 +244,26 @@ TEST_F(ConnectTest, ApplicationIsHeldAndReleasedByTheRightConnection) {
   {
     ExcelQueryFormConnect query(s, routines);
     query.SetExcelApp(b.app.get());
-    EXPECT_EQ(s.connection.ExcelApp, b.app.get());
+    EXPECT_EQ(s.connection.ExcelApp.get(), b.app.get());
     EXPECT_TRUE(s.connection.AppSetByQueryConnect);
     {
       ExcelConnect connect(s, routines);
       connect.SetExcelApp(other.get());
-      EXPECT_EQ(s.connection.ExcelApp, other.get()) << "ExcelConnect replaces";
+      EXPECT_EQ(s.connection.ExcelApp.get(), other.get()) << "ExcelConnect replaces";
       query.SetExcelApp(b.app.get());
-      EXPECT_EQ(s.connection.ExcelApp, other.get()) << "the Query connection never replaces";
+      EXPECT_EQ(s.connection.ExcelApp.get(), other.get()) << "the Query connection never replaces";
     }
-    EXPECT_EQ(s.connection.ExcelApp, nullptr) << "releasing ExcelConnect lets go, whoever supplied it";
-    s.connection.ExcelApp = other.get();
+    EXPECT_EQ(s.connection.ExcelApp.get(), nullptr) << "releasing ExcelConnect lets go, whoever supplied it";
+    s.connection.ExcelApp = Lent(other.get());
     s.connection.AppSetByQueryConnect = false;
   }
-  EXPECT_EQ(s.connection.ExcelApp, other.get()) << "the Query connection did not supply this one";
+  EXPECT_EQ(s.connection.ExcelApp.get(), other.get()) << "the Query connection did not supply this one";
   {
     ExcelQueryFormConnect query(s, routines);
     s.connection.ExcelApp = nullptr;
     query.SetExcelApp(b.app.get());
   }
-  EXPECT_EQ(s.connection.ExcelApp, nullptr);
+  EXPECT_EQ(s.connection.ExcelApp.get(), nullptr);
   EXPECT_FALSE(s.connection.AppSetByQueryConnect);
 }
 
@@ -310,6 +312,152 @@ TEST_F(ConnectTest, QueryEventsRunOnTheStateOfTheRequestUnderneath) {
   EXPECT_EQ(modeInside, u"Query Item");
   EXPECT_FALSE(abortInside) << "each event restarts the break flag";
   EXPECT_FALSE(shownInside) << "and the progress display";
+}
+
+// An application owned by whoever holds it, as the in-process server hands it over.
+std::shared_ptr<xl::Application> SharedApplication(Bench& b) {
+  std::shared_ptr<xl::memory::MemoryApplication> app =
+      xl::memory::CreateApplication({.thisWorkbookName = u"Quillary.xlam", .runner = b.addin.Runner()});
+  app->AddWorkbook(xl::memory::GridSize::Small);
+  return app;
+}
+
+// The host's code may set ExcelApp or let go of it from inside any macro a request waits
+// for; the request goes on with the application it started with (so nothing it took
+// from the application is let go under it), and what the host did takes effect for the
+// next request.
+TEST_F(ConnectTest, ARequestKeepsItsApplicationWhateverTheHostDoesMeanwhile) {
+  enum class After { kNone, kFirst, kOther };
+  const struct {
+    const char* name;
+    std::function<void(ExcelConnect& caller, const std::shared_ptr<xl::Application>& first,
+                       const std::shared_ptr<xl::Application>& other)>
+        action;
+    After after;
+  } cases[] = {
+      {"ExcelApp cleared", [](ExcelConnect& caller, auto&, auto&) { caller.SetExcelApp(nullptr); }, After::kNone},
+      {"an ExcelConnect of its own made and released",
+       [&](ExcelConnect&, auto& first, auto&) {
+         ExcelConnect own(b.state, routines);
+         own.SetExcelApp(first);
+       },
+       After::kNone},
+      {"ExcelApp set again to the same application",
+       [](ExcelConnect& caller, auto& first, auto&) { caller.SetExcelApp(first); }, After::kFirst},
+      {"ExcelApp set to another application",
+       [](ExcelConnect& caller, auto&, auto& other) { caller.SetExcelApp(other); }, After::kOther},
+      {"ExcelApp cleared and supplied by a Query connection that is released",
+       [&](ExcelConnect& caller, auto&, auto& other) {
+         caller.SetExcelApp(nullptr);
+         ExcelQueryFormConnect query(b.state, routines);
+         query.SetExcelApp(other);
+       },
+       After::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<xl::Application> first = SharedApplication(b);
+    const std::shared_ptr<xl::Application> other = SharedApplication(b);
+    xl::Application* const started = first.get();
+    const std::weak_ptr<xl::Application> firstWatch = first;
+    std::vector<xl::Application*> seen;
+    bool pressing = true;
+    ExcelConnect* caller = nullptr;
+    routines.Actions = [&](State& s) {
+      seen.push_back(&s.App());
+      if (!pressing) return;
+      b.addin.QueueHook(u"ExcelMsgBox", [&](std::span<Variant>) { c.action(*caller, firstWatch.lock(), other); });
+      b.addin.QueueMessageAnswer(msgbox::kAnswerOk);
+      MsgBoxDLL(s, u"go on?", msgbox::kOk);  // restores the screen through the application afterwards
+      ShowMainUserFormDLL(s);
+      s.App().ActiveWorkbook()->ActiveSheet().Range(u"A1").SetValue(Variant(Text(u"written")));
+      seen.push_back(&s.App());
+    };
+    ExcelConnect connect(b.state, routines);
+    caller = &connect;
+    connect.SetExcelApp(std::move(first));  // the state is its only owner now
+    Text mode = u"Null", routine = u"Actions";
+    connect.QuillaryDLL(b.forms.Forms(), mode, routine);
+    EXPECT_EQ(seen, (std::vector<xl::Application*>{started, started}));
+    EXPECT_TRUE(other->ActiveWorkbook()->ActiveSheet().Range(u"A1").Value().IsEmpty());
+    EXPECT_EQ(b.state.connection.callApp, nullptr) << "no request runs";
+
+    // The next request runs on what the host left, or meets error 91 when it left none.
+    pressing = false;
+    seen.clear();
+    if (c.after == After::kNone) {
+      check::ExpectRaises([&] { connect.QuillaryDLL(b.forms.Forms(), mode, routine); }, err::kObjectNotSet);
+      EXPECT_TRUE(firstWatch.expired()) << "the application is let go once the request has ended";
+    } else {
+      connect.QuillaryDLL(b.forms.Forms(), mode, routine);
+      EXPECT_EQ(seen, std::vector<xl::Application*>{c.after == After::kFirst ? started : other.get()});
+    }
+  }
+}
+
+// A Query event sent from inside a request runs on the request's application, also
+// when the host has let go of it and a Query connection supplied another meanwhile.
+TEST_F(ConnectTest, QueryEventsRunOnTheApplicationOfTheRequestUnderneath) {
+  const std::shared_ptr<xl::Application> other = SharedApplication(b);
+  std::vector<xl::Application*> seen;
+  routines.NextButtonClick = [&](State& s) { seen.push_back(&s.App()); };
+  xl::Application* started = nullptr;
+  routines.GoQueryUserForm = [&](State& s) {
+    started = &s.App();
+    b.addin.SetHook(u"MainUserFormHideOffsetShow", [&](std::span<Variant>) {
+      ExcelConnect(s, routines).SetExcelApp(nullptr);  // releasing it lets go of the application
+      ExcelQueryFormConnect query(s, routines);
+      query.SetExcelApp(other);
+      Text event = u"NextButtonClick";
+      query.QuillaryQueryFormDLL(event);
+    });
+    ShowQueryUserForm(s);
+    seen.push_back(&s.App());
+  };
+  ExcelConnect caller(b.state, routines);
+  caller.SetExcelApp(SharedApplication(b));
+  Text mode = u"Null", routine = u"GoQueryUserForm";
+  caller.QuillaryDLL(b.forms.Forms(), mode, routine);
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(seen, (std::vector<xl::Application*>{started, started}));
+  EXPECT_EQ(b.state.connection.ExcelApp, nullptr) << "the Query connection let go of what it supplied";
+}
+
+// A request sent from inside a macro of another request runs on its own forms and values
+// and gives the request underneath its own back: its forms, its mode and its Active
+// Window are still its own when the macro returns.
+TEST_F(ConnectTest, ARequestSentFromInsideAnotherGivesItsStateBack) {
+  forms::HostFormSet innerForms{ctl::kAll};
+  Text innerMode;
+  routines.SwapActiveWindow = [&](State& s) { innerMode = s.request.vbaMode.Text(); };
+  struct Seen {
+    Text mode;
+    forms::Control* window;
+    forms::UserForm* mainForm;
+  };
+  std::vector<Seen> seen;
+  routines.Actions = [&](State& s) {
+    seen.push_back({s.request.vbaMode.Text(), s.request.ActiveWndw, s.request.forms.mainUser});
+    b.addin.QueueHook(u"ShowMainUserForm", [&](std::span<Variant>) {
+      ExcelConnect inner(b.state, routines);
+      inner.SetExcelApp(b.app.get());
+      Text mode = u"Paste_V", routine = u"SwapDsply";
+      inner.QuillaryDLL(innerForms.Forms(), mode, routine);
+    });
+    ShowMainUserFormDLL(s);
+    seen.push_back({s.request.vbaMode.Text(), s.request.ActiveWndw, s.request.forms.mainUser});
+    s.Control(ctl::main::kIgnoreIndex);  // the forms are still there
+  };
+  ExcelConnect caller(b.state, routines);
+  caller.SetExcelApp(b.app.get());
+  Text mode = u"COMPARE 2/Uniques", routine = u"Actions";
+  caller.QuillaryDLL(b.forms.Forms(), mode, routine);
+  EXPECT_EQ(innerMode, u"Paste_V");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].mode, u"COMPARE 2/Uniques");
+  EXPECT_EQ(seen[1].window, seen[0].window);
+  EXPECT_EQ(seen[1].mainForm, &b.forms.mainUser);
+  EXPECT_EQ(b.state.request.forms.mainUser, nullptr) << "released when the outer request ends";
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(Protection, ChecksWithoutAWorkbookFailForTheCaller) {
   testkit::Bench b;
   b.BeginRequest();
   auto empty = xl::memory::CreateApplication({});
-  b.state.connection.ExcelApp = empty.get();
+  b.state.connection.ExcelApp = Lent(empty.get());
   EXPECT_THROW(static_cast<void>(WorkbookProtectedCheck(b.state)), Error);
   EXPECT_THROW(static_cast<void>(SheetProtectedCheck(b.state)), Error);
 }

@@ -36,40 +36,29 @@ bool CompareShows(host::CompareStage stage) {
 void ApostrophesBack(Text& text) { chars::ReplaceUnit(text, kApostropheMark, u'\''); }
 
 // Joins the n Items under `shown` (its column +2) into DisplayText with separators of
-// `sep` characters (", " or ","), in one pass straight into DisplayText: once the first
-// rows show the Items' usual length, room for the whole list is taken at once, so the
-// text is seldom moved as it grows. The bar's second half, where the text was once
-// filled, still steps and still hears the break key. False when the user stopped.
-bool JoinItems(host::State& s, bool quiet, const xl::Range& shown, std::int64_t n, std::size_t sep) {
+// `sep` characters (", " or ","), in one pass straight into DisplayText; or takes them
+// as the count walk joined them (`joined`), when it read them all. The bar steps for
+// each Item all the same, and the break key stops the join where it would have stopped
+// it, with the Items before it joined. Its second half, where the text was once filled,
+// still steps and still hears the break key. False when the user stopped.
+bool JoinItems(host::State& s, bool quiet, const xl::Range& shown, std::int64_t n, std::size_t sep,
+               std::optional<Text>& joined) {
   const bool progress = 2 * n > 100;
   host::ProgressBar bar(s, u" ToDisplay Progress: ", false);
-  constexpr std::int64_t kSampleRows = 4096;
-  constexpr double kMostReserved = 1 << 25;  // characters
   const TextView separator = TextView(u", ").substr(0, sep);
 
   Text& text = s.request.DisplayText;
-  text.clear();
   ColumnReader column(shown, kItemText, n);
   Text scratch;
-  // The helper faults the reserved text in ahead of the joining, up to a twentieth short
-  // of what the rows so far make likely (a page faulted in and not written counts for
-  // nothing), until the text would outgrow its buffer.
-  std::optional<prefault::Faulting> faulting;
+  ItemJoin join(text, n, separator);
   for (std::int64_t i = 1; i <= n; ++i) {
-    if (progress && !bar.Step(i, 2 * n, !quiet)) return false;
-    if (i == kSampleRows + 1) {
-      // A quarter more than the rows so far make likely, up to a cap: a sorted list may
-      // open with long Items, and past the cap the text grows as it needs.
-      const auto likely = static_cast<double>(text.size()) / kSampleRows * static_cast<double>(n);
-      text.reserve(static_cast<std::size_t>(std::min(likely * 1.25, kMostReserved)));
-      const auto ahead = std::min(text.capacity(), static_cast<std::size_t>(likely * 0.95));
-      if (ahead > text.size()) faulting.emplace(text.data() + text.size(), (ahead - text.size()) * sizeof(char16_t));
+    if (progress && !bar.Step(i, 2 * n, !quiet)) {
+      for (std::int64_t k = 1; joined && k < i; ++k) join.Add(TextOf(column.At(k), scratch));
+      return false;
     }
-    const TextView item = TextOf(column.At(i), scratch);
-    if (faulting && text.size() + separator.size() + item.size() > text.capacity()) faulting.reset();
-    if (i > 1) text.append(separator);
-    text.append(item);
+    if (!joined) join.Add(TextOf(column.At(i), scratch));
   }
+  if (joined) text = std::move(*joined);
   for (std::int64_t i = 1; progress && i <= n; ++i) {
     if (!bar.Step(n + i, 2 * n, !quiet)) return false;
   }
@@ -123,6 +112,26 @@ const DupRuns* DupsInHand(const Text& listName, const CountHandOver& h) {
 
 }  // namespace
 
+ItemJoin::ItemJoin(Text& text, std::int64_t n, TextView separator) : text_(text), n_(n), separator_(separator) {
+  text_.clear();
+}
+
+void ItemJoin::Add(TextView item) {
+  constexpr std::int64_t kSampleRows = 4096;
+  constexpr double kMostReserved = 1 << 25;  // characters
+  if (++added_ == kSampleRows + 1) {
+    // A quarter more than the rows so far make likely, up to a cap: a sorted list may
+    // open with long Items, and past the cap the text grows as it needs.
+    const auto likely = static_cast<double>(text_.size()) / kSampleRows * static_cast<double>(n_);
+    text_.reserve(static_cast<std::size_t>(std::min(likely * 1.25, kMostReserved)));
+    const auto ahead = std::min(text_.capacity(), static_cast<std::size_t>(likely * 0.95));
+    if (ahead > text_.size()) faulting_.emplace(text_.data() + text_.size(), (ahead - text_.size()) * sizeof(char16_t));
+  }
+  if (faulting_ && text_.size() + separator_.size() + item.size() > text_.capacity()) faulting_.reset();
+  if (added_ > 1) text_.append(separator_);
+  text_.append(item);
+}
+
 void DisplayCountedList(host::State& s, const RequestOptions& o, const Text& listName, CountHandOver& h) {
   const xl::Range shown = *h.displayAnchor;
   const std::int64_t n = ColumnCount(shown, kItemText);
@@ -133,7 +142,9 @@ void DisplayCountedList(host::State& s, const RequestOptions& o, const Text& lis
   const bool compareShows = CompareShows(o.stage);
 
   if (s.request.DisplayText.empty() && n >= 1 && (compare || !h.tagDuplicates) && (!compare || compareShows)) {
-    if (!JoinItems(s, o.quietStatusBar, shown, n, sep)) return;
+    // The walk's join holds the Items under `shown` when it read as many.
+    if (h.joined && h.joinedRows != n) h.joined.reset();
+    if (!JoinItems(s, o.quietStatusBar, shown, n, sep, h.joined)) return;
   }
 
   if (!(compare && !compareShows) && !h.tagDuplicates && !s.request.FaultMsg.empty()) MarkFault(s, h);

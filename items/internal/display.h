@@ -9,6 +9,7 @@
 #include "items/internal/dup_report.h"
 #include "items/request_options.h"
 #include "platform/excel/excel.h"
+#include "platform/runtime/prefault.h"
 
 namespace quillary::items {
 
@@ -39,6 +40,29 @@ struct CountHandOver {
   // IgnoreIndex# with the Sort option: the DupsList the walk wrote, kept in hand for the
   // summary (none when the walk met an Item it does not keep).
   std::optional<DupRuns> dupRuns;
+  // The Items the display shows, joined by the walk that read them (none when the walk
+  // did not read them all, or the display does not join them).
+  std::optional<Text> joined;
+  std::int64_t joinedRows = 0;
+};
+
+// Joins n Items one after another into a text, with `separator` between them: once the
+// first rows show the Items' usual length, room for the whole list is taken at once (so
+// the text is seldom moved as it grows), and the helper faults it in ahead of the Items
+// appended, up to a twentieth short of what the rows so far make likely (a page faulted
+// in and not written counts for nothing), until the text would outgrow its buffer.
+class ItemJoin {
+ public:
+  // Joins into `text`, which is emptied.
+  ItemJoin(Text& text, std::int64_t n, TextView separator);
+  void Add(TextView item);
+
+ private:
+  Text& text_;
+  std::int64_t n_;
+  TextView separator_;
+  std::int64_t added_ = 0;
+  std::optional<prefault::Faulting> faulting_;
 };
 
 // Builds DisplayText from the hand-over, shows it (or a help text, or the duplicates

@@ -102,43 +102,51 @@ void DuplicateReport(host::State& s, const Text& listName, const DupRuns* inHand
       summary.replace(18, 18, msg::kCantDisplayAll);
     }
 
-    // Each new Item opens an entry counting 1; a repeat rewrites the entry's count field
-    // in place, right-aligned. Counts from 99999 on show as ">99999".
+    // Each new Item opens an entry counting 1; its count field is written, right-aligned,
+    // once the rows of its Item are counted (or the walk stops). Counts from 99999 on
+    // show as ">99999".
     host::ProgressBar bar(s, u" ToCommentBox Progress: ");
     std::size_t p = kHeaderLength;  // the end of what is written
     std::size_t runLength = 0;      // the length of the open entry's Item
     std::int64_t runCount = 0;      // the open entry's count
+    const auto closeEntry = [&] {
+      if (runCount <= 1) return;
+      char16_t shown[kCountWidth];
+      if (runCount < 99999) {
+        std::int64_t rest = runCount;
+        for (std::size_t k = kCountWidth; k-- > 0;) {
+          shown[k] = rest > 0 || k == kCountWidth - 1 ? static_cast<char16_t>(u'0' + rest % 10) : u' ';
+          rest /= 10;
+        }
+      } else {
+        const TextView over = u">99999";
+        std::copy(over.begin(), over.end(), shown);
+      }
+      std::copy(shown, shown + kCountWidth,
+                summary.begin() + static_cast<std::ptrdiff_t>(p - runLength - 1 - kCountWidth));
+    };
     static constexpr TextView kNewEntry = u"\nDup\t     1\t";
     DupRows rows(s, dups, n, inHand);
     for (std::int64_t i = 1; i <= n; ++i) {
-      if (progress && !bar.Step(n + i, 2 * n, showText)) return;
+      if (progress && !bar.Step(n + i, 2 * n, showText)) {
+        closeEntry();
+        return;
+      }
       bool opens = false;
       const TextView current = rows.Next(opens);
       if (opens) {
-        summary.replace(p, kNewEntry.size(), kNewEntry);
+        closeEntry();
+        std::copy(kNewEntry.begin(), kNewEntry.end(), summary.begin() + static_cast<std::ptrdiff_t>(p));
         p += kNewEntry.size();
-        summary.replace(p, current.size(), current);
+        std::copy(current.begin(), current.end(), summary.begin() + static_cast<std::ptrdiff_t>(p));
         p += current.size();
         runLength = current.size();
         runCount = 1;
       } else {
-        const std::size_t field = p - runLength - 1 - kCountWidth;
         ++runCount;
-        // The count right-aligned in its six characters.
-        char16_t shown[kCountWidth];
-        if (runCount < 99999) {
-          std::int64_t rest = runCount;
-          for (std::size_t k = kCountWidth; k-- > 0;) {
-            shown[k] = rest > 0 || k == kCountWidth - 1 ? static_cast<char16_t>(u'0' + rest % 10) : u' ';
-            rest /= 10;
-          }
-        } else {
-          const TextView over = u">99999";
-          std::copy(over.begin(), over.end(), shown);
-        }
-        summary.replace(field, kCountWidth, shown, kCountWidth);
       }
     }
+    closeEntry();
 
     chars::ReplaceUnit(summary, kApostropheMark, u'\'');
     s.items.ItemCountText = vba::IntegerText(n);

@@ -1,5 +1,7 @@
 #include "items/internal/gather_cells.h"
 
+#include <new>
+
 #include "host/text_replace.h"
 #include "items/internal/index_split.h"
 #include "platform/excel/range.h"
@@ -12,7 +14,7 @@ void PendingRowCells::PutDigits(long col, TextView digits) {
   if (digits.empty()) {
     row_.Put(col, Variant());
   } else if (IsBigDigitRun(digits)) {
-    row_.Put(col, Variant(Text(digits)));
+    row_.Put(col, Variant(Text(digits)), true);
   } else {
     row_.Put(col, Variant(IndexNumberValue(digits)));
   }
@@ -34,6 +36,7 @@ TextView CellAddresses::Of(long row, long col) {
 }
 
 void CellBlock::Place(long first, long last, long walkFrom, long walkTo, long readFrom, long readTo, long left) {
+  filledOnly_ = false;
   first_ = first;
   last_ = last;
   walkFrom_ = walkFrom;
@@ -45,6 +48,17 @@ void CellBlock::Place(long first, long last, long walkFrom, long walkTo, long re
 
 void CellBlock::Read(xl::Worksheet& source) {
   source.Range(source.Cells(first_, readFrom_ - left_), source.Cells(last_, readTo_)).Values(values_);
+  const Variant anyHidden = source.RowsHidden(first_, last_);
+  anyHidden_ = !(anyHidden.IsBoolean() && !anyHidden.AsBool());
+}
+
+void CellBlock::ReadFilled(xl::Worksheet& source, long first, long last, std::span<const xl::CellPos> cells) {
+  filledOnly_ = true;
+  first_ = first;
+  last_ = last;
+  filled_.assign(cells.begin(), cells.end());
+  values_.resize(filled_.size());
+  for (std::size_t i = 0; i < filled_.size(); ++i) values_[i] = source.CellValue(filled_[i].row, filled_[i].col);
   const Variant anyHidden = source.RowsHidden(first_, last_);
   anyHidden_ = !(anyHidden.IsBoolean() && !anyHidden.AsBool());
 }
@@ -76,48 +90,64 @@ void CellBlock::AddPiece(std::size_t from, std::size_t size) {
 
 void CellBlock::Raise(const Cell& cell) const { std::rethrow_exception(failures_[cell.failure - 1]); }
 
+template <class Visit>
+void CellBlock::EachCell(Visit&& visit) {
+  if (filledOnly_) {
+    for (std::size_t i = 0; i < filled_.size(); ++i) visit(filled_[i].row, filled_[i].col, values_[i]);
+    return;
+  }
+  for (long r = first_; r <= last_; ++r) {
+    for (long c = walkFrom_; c <= walkTo_; ++c) visit(r, c, Value(r, c));
+  }
+}
+
 void CellBlock::Make(const CellWalk& walk) {
   text_.clear();
   cells_.clear();
   pieces_.clear();
   failures_.clear();
+  // A failure is kept for the walk to raise at its cell; a lack of memory ends the
+  // making, where keeping one failure a cell would take more of what is short.
   const auto fail = [&](Cell& cell) {
-    failures_.push_back(std::current_exception());
-    cell.failure = static_cast<std::uint32_t>(failures_.size());
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      failures_.push_back(std::current_exception());
+      cell.failure = static_cast<std::uint32_t>(failures_.size());
+    }
   };
   // The texts first, then the rows: the rows' shapes point into the texts, which must
   // no longer move.
-  for (long r = first_; r <= last_; ++r) {
-    for (long c = walkFrom_; c <= walkTo_; ++c) {
-      cells_.emplace_back();
-      try {
-        Clean(walk, cells_.back(), r, c);
-      } catch (...) {
-        fail(cells_.back());
-      }
+  static const Variant kNothing;
+  EachCell([&](long r, long c, const Variant& value) {
+    cells_.emplace_back();
+    try {
+      Clean(walk, cells_.back(), value, walk.sideColumn ? Value(r, c - 1) : kNothing);
+    } catch (...) {
+      fail(cells_.back());
     }
-  }
+  });
   if (!walk.makeRows) return;
   CellAddresses addresses(walk.sheetRows, walk.sheetColumns);
   std::size_t rowsUsed = 0;
   auto cell = cells_.begin();
-  for (long r = first_; r <= last_; ++r) {
-    for (long c = walkFrom_; c <= walkTo_; ++c, ++cell) {
-      if (cell->failure != 0) continue;
-      try {
-        MakeRows(walk, addresses, *cell, r, c, rowsUsed);
-      } catch (...) {
-        fail(*cell);
-      }
+  EachCell([&](long r, long c, const Variant&) {
+    Cell& made = *cell++;
+    if (made.failure != 0) return;
+    try {
+      MakeRows(walk, addresses, made, r, c, rowsUsed);
+    } catch (...) {
+      fail(made);
     }
-  }
+  });
 }
 
 // The cell's text as the walk reads it: trimmed, its no-break spaces made blanks, its
 // line breaks commas and its apostrophes the apostrophe mark (each a character for a
 // character, so one pass does them all); then cut into its pieces.
-void CellBlock::Clean(const CellWalk& walk, Cell& cell, long row, long column) {
-  const Variant& value = Value(row, column);
+void CellBlock::Clean(const CellWalk& walk, Cell& cell, const Variant& value, const Variant& left) {
   cell.textFrom = static_cast<std::uint32_t>(text_.size());
   if (value.IsError()) {
     cell.error = true;
@@ -163,7 +193,7 @@ void CellBlock::Clean(const CellWalk& walk, Cell& cell, long row, long column) {
   if (walk.sideColumn) {
     // The row's texts: the cell to the left and the cell itself, as they stand.
     cell.sideFrom = static_cast<std::uint32_t>(text_.size());
-    text_ += ValueText(Value(row, column - 1));
+    text_ += ValueText(left);
     cell.sideLeft = static_cast<std::uint32_t>(text_.size() - cell.sideFrom);
     text_ += ValueText(value);
     cell.sideItem = static_cast<std::uint32_t>(text_.size() - cell.sideFrom - cell.sideLeft);

@@ -19,27 +19,33 @@
 
 namespace quillary::items {
 
-// An Item row held in memory: the entries for +1 to +5, as WriteText and SetValue take
-// them (Empty where nothing was written). A row is used again for a later Item row once
+// An Item row held in memory: the values of +1 to +5 as the list keeps them, a text as
+// text (Empty where nothing was written). A row is used again for a later Item row once
 // its block is written: it keeps the buffers of its texts, and `written` tells which of
-// its cells the new row filled.
+// its cells the new row filled, `typed` which of them the sheet is to read as a typed
+// entry.
 struct PendingRow {
   std::array<Variant, kPrefix2> cells;
   unsigned written = 0;
+  unsigned typed = 0;
   // The cell's value, or null when it is empty.
   const Variant* Filled(long col) const {
     const auto i = static_cast<std::size_t>(col - 1);
     return (written >> i & 1U) != 0 && !cells[i].IsEmpty() ? &cells[i] : nullptr;
   }
+  bool Typed(long col) const { return (typed >> static_cast<unsigned>(col - 1) & 1U) != 0; }
   void PutText(long col, TextView text) {
     const auto i = static_cast<std::size_t>(col - 1);
-    PutTextEntry(cells[i], text);
+    cells[i].ResetText().assign(text);
     written |= 1U << i;
+    typed &= ~(1U << i);
   }
-  void Put(long col, Variant value) {
+  // `asTyped`: the sheet reads the value as it reads a typed entry.
+  void Put(long col, Variant value, bool asTyped = false) {
     const auto i = static_cast<std::size_t>(col - 1);
     cells[i] = std::move(value);
     written |= 1U << i;
+    typed = asTyped ? typed | 1U << i : typed & ~(1U << i);
   }
 };
 
@@ -81,8 +87,9 @@ struct CellWalk {
   long sheetRows = 0, sheetColumns = 0;  // the source sheet's grid, for the addresses
 };
 
-// A block of source cells: rows of one area, the walk's columns of each row. The
-// calling thread reads their values into it (Read), Make makes them ready, and the
+// A block of source cells: rows of one area, the walk's columns of each row, or only
+// the filled cells of the rows (a wide area, walked by the cells it holds). The calling
+// thread reads their values into it (Read, ReadFilled), Make makes them ready, and the
 // walk then takes them cell by cell in the same order.
 class CellBlock {
  public:
@@ -113,6 +120,10 @@ class CellBlock {
   void Place(long first, long last, long walkFrom, long walkTo, long readFrom, long readTo, long left);
   // Reads the block's values from `source`, and whether any of its rows is hidden.
   void Read(xl::Worksheet& source);
+  // A block of the filled cells `cells` (in walk order) of rows `first` to `last`: their
+  // values read from `source`, and whether any of the rows is hidden. The walk takes
+  // them by their place (Filled).
+  void ReadFilled(xl::Worksheet& source, long first, long last, std::span<const xl::CellPos> cells);
   // A block of the one cell (row, column) holding `value`, made ready at once.
   void MakeOne(const CellWalk& walk, long row, long column, Variant value);
   // Makes every cell ready. Pure: it reads the values alone.
@@ -123,6 +134,9 @@ class CellBlock {
   bool AnyHidden() const { return anyHidden_; }
   // The cell at (row, column), one of the block's.
   const Cell& At(long row, long column) const;
+  // The block of filled cells: the i-th cell, and where it lies.
+  const Cell& Filled(std::size_t i) const { return cells_[i]; }
+  std::span<const xl::CellPos> FilledCells() const { return filled_; }
   // The value read at (row, column); Empty outside the columns read.
   const Variant& Value(long row, long column) const;
   // Raises the error kept for a cell whose `failure` is set.
@@ -142,7 +156,11 @@ class CellBlock {
   }
 
  private:
-  void Clean(const CellWalk& walk, Cell& cell, long row, long column);
+  // Calls visit(row, column, value) for each cell of the block, in walk order.
+  template <class Visit>
+  void EachCell(Visit&& visit);
+  // `left` is the value to the cell's left (a side column's).
+  void Clean(const CellWalk& walk, Cell& cell, const Variant& value, const Variant& left);
   void AddPiece(std::size_t from, std::size_t size);
   void MakeRows(const CellWalk& walk, CellAddresses& addresses, Cell& cell, long row, long column,
                 std::size_t& rowsUsed);
@@ -150,6 +168,9 @@ class CellBlock {
   long first_ = 0, last_ = 0, walkFrom_ = 0, walkTo_ = 0, readFrom_ = 0, readTo_ = 0, left_ = 0;
   std::vector<Variant> values_;
   bool anyHidden_ = true;
+  // A block of filled cells: their places (values_ holds their values, one each).
+  bool filledOnly_ = false;
+  std::vector<xl::CellPos> filled_;
 
   Text text_;  // the cells' texts one after the other
   Text marked_;

@@ -302,6 +302,26 @@ TEST_F(DisplayTest, BreakKeyDuringTheDisplayShowsNothing) {
   EXPECT_EQ(b.state.items.ItemCountText, u"old count");
 }
 
+// The break key in the middle of the display's join leaves the text joined so far, the
+// Items before the step it stopped at, whether the join reads the list or the count walk
+// joined it as it read the sorted rows.
+TEST_F(DisplayTest, BreakKeyInTheMiddleOfTheJoinLeavesTheItemsBefore) {
+  for (const bool sort : {false, true}) {
+    Begin(true);
+    Main(u"CheckBox3").SetValue(sort);
+    Texts items = Names(60);
+    std::reverse(items.begin(), items.end());
+    Plain(items);
+    for (const char16_t* answer : {u"NoBreak", u"NoBreak", u"6"}) b.addin.QueueBreakAnswer(answer);
+    EXPECT_EQ(Run(), CountResult::kDone);
+    EXPECT_TRUE(b.state.request.progress.UserAbort);
+    if (sort) std::reverse(items.begin(), items.end());
+    Text expected;
+    for (std::size_t i = 0; i < 11; ++i) expected += (i == 0 ? u"" : u",") + items[i];
+    EXPECT_EQ(b.state.request.DisplayText, expected) << sort;
+  }
+}
+
 TEST_F(TagHelpTest, BreakKeyInTheSummaryShowsNothing) {
   // 60 rows of one Item: the count has no progress, the summary has.
   Begin(true);

@@ -145,6 +145,19 @@ TEST_F(DupReportTest, BreakKeyLeavesThePreviousSummary) {
   EXPECT_EQ(b.state.items.DupSummaryText, u"previous");
 }
 
+// The break key while the entries are written leaves them as far as they were counted:
+// the open entry with the rows counted before the stop.
+TEST_F(DupReportTest, BreakKeyWhileTheEntriesAreWrittenLeavesThemAsCounted) {
+  Texts dups(30, u"a");
+  dups.insert(dups.end(), 30, u"b");
+  Dups(dups);
+  for (int i = 0; i < 12; ++i) b.addin.QueueBreakAnswer(u"NoBreak");
+  b.addin.QueueBreakAnswer(u"6");
+  Report();
+  EXPECT_TRUE(b.state.request.progress.UserAbort);
+  EXPECT_EQ(b.state.items.DupSummaryText, kHeader + Entry(u"     5", u"a") + Text(13, u' '));
+}
+
 TEST_F(DupReportTest, AValueInTheAnchorCellClearsTheItemRows) {
   for (const long rows : {1L, 3L}) {
     SetUp();

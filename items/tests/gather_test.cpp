@@ -335,6 +335,25 @@ TEST_F(GatherTest, AFaultAfterTheIndexStyleLeavesTheWholeItem) {
   }
 }
 
+// The Item rows go onto the sheet a block at a time, their texts as texts; the digits
+// of an index number too long to be kept exactly are entered as typed, as on the sheet
+// itself, and become the number the sheet makes of them.
+TEST_F(GatherTest, ItemRowsKeepTheirTextsAndABigIndexNumberIsTyped) {
+  Begin(false);
+  Put(u"A1", u"R007, =1-=3, R1234567890123456");
+  EXPECT_EQ(Gather(u"A1"), fault::kBigNum);
+  EXPECT_EQ(b.state.request.FaultItem, u"R1234567890123456");
+  const xl::Range anchor = Anchor();
+  EXPECT_EQ(anchor.Offset(1, kItemText).Formula(), u"'R00");
+  EXPECT_EQ(anchor.Offset(1, kIndexNum1).Value(), Variant(7.0));
+  EXPECT_EQ(anchor.Offset(1, kCellAddr).Formula(), u"'$A$1");
+  EXPECT_EQ(anchor.Offset(2, kItemText).Formula(), u"'=");
+  EXPECT_EQ(anchor.Offset(2, kIndexNum2).Formula(), u"'3");
+  EXPECT_EQ(anchor.Offset(2, kPrefix2).Formula(), u"'=");
+  EXPECT_EQ(anchor.Offset(3, kItemText).Value(), Variant(u"R1234567890123456"));
+  EXPECT_EQ(anchor.Offset(3, kIndexNum1).Value(), Variant(1234567890123450.0));
+}
+
 TEST_F(GatherTest, RangeStyleAfterAGathering) {
   const struct {
     const char16_t* items;
@@ -553,6 +572,42 @@ struct Gathered {
   friend bool operator==(const Gathered&, const Gathered&) = default;
 };
 
+// Runs `gather` on the bench and tells what it left.
+Gathered GatheredBy(testkit::Bench& b, xl::Worksheet& sheet, const std::function<ItemFaultCode()>& gather) {
+  Gathered g;
+  try {
+    g.code = gather();
+  } catch (const Error& e) {
+    g.error = FromUtf8(e.what());
+  }
+  b.app->ClearFailures();
+  const xl::Range anchor = ListAnchor(b.state, host::kList1);
+  const std::int64_t rows = ColumnCount(anchor, kItemText);
+  for (long col = kDistinctItem; col <= kPrefix2; ++col) {
+    std::vector<Text>& values = g.columns.emplace_back();
+    for (long r = 1; r <= rows; ++r) values.push_back(CellText(anchor.Offset(r, col)));
+  }
+  g.faultMsg = b.state.request.FaultMsg;
+  g.faultItem = b.state.request.FaultItem;
+  for (const addin::Message& m : b.addin.Messages()) g.messages.push_back(m.prompt);
+  g.active = sheet.ActiveCellPos();
+  g.hidden = b.state.request.HiddenCellsSkipped;
+  g.aborted = b.state.request.progress.UserAbort;
+  g.rangeStyle = b.state.items.RangeStyle;
+  g.breakAnswersLeft = b.addin.Pending(addin::Reply::BreakKey);
+  return g;
+}
+
+void ExpectSame(const Gathered& got, const Gathered& expected) {
+  EXPECT_EQ(got.code, expected.code);
+  EXPECT_EQ(got.faultMsg, expected.faultMsg);
+  EXPECT_EQ(got.faultItem, expected.faultItem);
+  EXPECT_EQ(got.error, expected.error);
+  EXPECT_EQ(got.messages, expected.messages);
+  EXPECT_EQ(got.columns, expected.columns);
+  EXPECT_TRUE(got == expected);
+}
+
 // A long selection is read in blocks of rows, the blocks after the one being walked
 // made ready ahead on helper threads: whatever the blocks and the helpers, the walk
 // meets the first fault, the break key and the row limit where the cells one by one
@@ -655,37 +710,9 @@ TEST(GatherInBlocks, BlocksMadeAheadLeaveWhatTheCellsOneByOneLeave) {
     for (const char16_t* answer : c.breakAnswers) b.addin.QueueBreakAnswer(answer);
     if (c.failingWrite >= 0) b.app->InjectFailure("Range.Value", 1004, "Write failed", c.failingWrite);
     const Text area = Text(c.join ? u"A1:B" : u"A1:A") + vba::IntegerText(c.rows);
-    Gathered g;
-    try {
-      g.code = ItemsGather(b.state, OptionsOf(b.state), Text(host::kList1), sheet.Range(area), blocks);
-    } catch (const Error& e) {
-      g.error = FromUtf8(e.what());
-    }
-    b.app->ClearFailures();
-    const xl::Range anchor = ListAnchor(b.state, host::kList1);
-    const std::int64_t rows = ColumnCount(anchor, kItemText);
-    for (long col = kDistinctItem; col <= kPrefix2; ++col) {
-      std::vector<Text>& values = g.columns.emplace_back();
-      for (long r = 1; r <= rows; ++r) values.push_back(CellText(anchor.Offset(r, col)));
-    }
-    g.faultMsg = b.state.request.FaultMsg;
-    g.faultItem = b.state.request.FaultItem;
-    for (const addin::Message& m : b.addin.Messages()) g.messages.push_back(m.prompt);
-    g.active = sheet.ActiveCellPos();
-    g.hidden = b.state.request.HiddenCellsSkipped;
-    g.aborted = b.state.request.progress.UserAbort;
-    g.rangeStyle = b.state.items.RangeStyle;
-    g.breakAnswersLeft = b.addin.Pending(addin::Reply::BreakKey);
-    return g;
-  };
-  const auto expectSame = [](const Gathered& got, const Gathered& expected) {
-    EXPECT_EQ(got.code, expected.code);
-    EXPECT_EQ(got.faultMsg, expected.faultMsg);
-    EXPECT_EQ(got.faultItem, expected.faultItem);
-    EXPECT_EQ(got.error, expected.error);
-    EXPECT_EQ(got.messages, expected.messages);
-    EXPECT_EQ(got.columns, expected.columns);
-    EXPECT_TRUE(got == expected);
+    return GatheredBy(b, sheet, [&] {
+      return ItemsGather(b.state, OptionsOf(b.state), Text(host::kList1), sheet.Range(area), blocks);
+    });
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -693,16 +720,139 @@ TEST(GatherInBlocks, BlocksMadeAheadLeaveWhatTheCellsOneByOneLeave) {
     EXPECT_FALSE(alone.columns[kItemText].empty());
     {
       SCOPED_TRACE("made ahead by 2 helpers");
-      expectSame(run(c, {.rows = c.blockRows, .helpers = 2}), alone);
+      ExpectSame(run(c, {.rows = c.blockRows, .helpers = 2}), alone);
     }
     // A failing write is met where the Item rows are written, which the size of the
     // blocks decides.
     if (c.failingWrite < 0) {
       SCOPED_TRACE("in the usual blocks");
-      expectSame(run(c, {}), alone);
+      ExpectSame(run(c, {}), alone);
     } else {
       EXPECT_FALSE(alone.error.empty());
     }
+  }
+}
+
+// An area wider than a block reads is walked by the cells it holds, the empty ones
+// between them passed over in runs: each case, walked so whatever its width, must leave
+// what the walk of every cell leaves, in small blocks and in the usual ones.
+TEST(GatherByTheCellsHeld, LeavesWhatTheCellsOneByOneLeave) {
+  const Text longText(32760, u'x');
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<const char16_t*, Text>> cells;
+    const char16_t* selection;
+    bool ignoreIndex = false, join = false;
+    std::vector<const char16_t*> hide = {};
+    std::vector<const char16_t*> breakAnswers = {};
+    bool onWorkSheet = false;        // the cells and the selection on the working sheet itself
+    const char16_t* bold = nullptr;  // a cell made bold, which the used range takes in
+  } cases[] = {
+      {.what = "Items apart, empty rows and columns between, a grammar fault late",
+       .cells = {{u"B2", u"R1"}, {u"E2", u"R2, R3"}, {u"C5", u"R4"}, {u"H9", u"R1-R2-R3"}, {u"J10", u"R9"}},
+       .selection = u"A1:J12"},
+      {.what = "blank Items, a hidden row and a hidden column",
+       .cells = {{u"B2", u"x,,y"}, {u"D4", u"z"}, {u"F6", u"w"}, {u"G2", u" "}},
+       .selection = u"A1:G8",
+       .ignoreIndex = true,
+       .hide = {u"4:4", u"F:F"}},
+      {.what = "an error value", .cells = {{u"C3", u"R1"}, {u"E4", u"#N/A"}}, .selection = u"B2:F6"},
+      {.what = "JoinCells: rows with gaps, a hidden column, rows that hold nothing",
+       .cells = {{u"B2", u"a"}, {u"E2", u"b"}, {u"C4", u"c, d"}, {u"F6", u"e"}, {u"A7", u"f"}},
+       .selection = u"A1:G7",
+       .ignoreIndex = true,
+       .join = true,
+       .hide = {u"D:D"}},
+      {.what = "JoinCells: the joined Item reaches a cell's length among empty cells",
+       .cells = {{u"B2", u"a"}, {u"A3", longText}, {u"D4", u"b"}},
+       .selection = u"A1:T5",
+       .ignoreIndex = true,
+       .join = true},
+      {.what = "the break key, every cell filled",
+       .cells = {{u"A1:C40", u"R7"}, {u"B9", u"R8"}},
+       .selection = u"A1:C40",
+       .ignoreIndex = true,
+       .breakAnswers = {u"NoBreak", u"NoBreak", u"6"}},
+      {.what = "the working sheet itself, over the list's own columns, which the walk writes",
+       .cells = {{u"H2", u"p, q"}, {u"I3", u"r"}, {u"H5", u"s"}, {u"I6", u"t"}},
+       .selection = u"C1:M7",
+       .ignoreIndex = true,
+       .onWorkSheet = true,
+       .bold = u"A9"},
+      {.what = "the working sheet itself, JoinCells",
+       .cells = {{u"H2", u"p"}, {u"J2", u"q"}, {u"I5", u"r"}},
+       .selection = u"G1:M7",
+       .ignoreIndex = true,
+       .join = true,
+       .onWorkSheet = true},
+  };
+  const auto run = [](const Case& c, const GatherBlocks& blocks) {
+    testkit::Bench b;
+    BeginGetTry(b, c.ignoreIndex, c.join);
+    if (c.onWorkSheet) host::InitPlace(b.state, host::kList1);
+    xl::Worksheet& sheet = c.onWorkSheet ? WorkSheet(b.state) : b.book->ActiveSheet();
+    for (const auto& [ref, value] : c.cells) sheet.Range(ref).SetValue(value);
+    for (const char16_t* hide : c.hide) sheet.Range(hide).SetHidden(true);
+    if (c.bold) sheet.Range(c.bold).Font().SetBold(true);
+    for (const char16_t* answer : c.breakAnswers) b.addin.QueueBreakAnswer(answer);
+    return GatheredBy(b, sheet, [&] {
+      return ItemsGather(b.state, OptionsOf(b.state), Text(host::kList1), sheet.Range(c.selection), blocks);
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Gathered everyCell = run(c, {.rows = 3, .helpers = 0, .denseColumns = 1000});
+    EXPECT_FALSE(everyCell.columns[kItemText].empty());
+    {
+      SCOPED_TRACE("by the cells held, in small blocks");
+      ExpectSame(run(c, {.rows = 3, .helpers = 0, .denseColumns = 0}), everyCell);
+    }
+    {
+      SCOPED_TRACE("by the cells held, in the usual blocks");
+      ExpectSame(run(c, {.rows = kBlockRows, .helpers = std::nullopt, .denseColumns = 0}), everyCell);
+    }
+  }
+}
+
+// A used range spanning a whole sheet for the two cells it holds (or for one cell merged
+// over it) is gathered by what it holds: the reads look at a few cells a column, never
+// at a block of the sheet's width.
+TEST(GatherByTheCellsHeld, AWholeSheetOfTwoCellsCostsWhatItHolds) {
+  const Text marks(16383, kJoinMark);
+  const struct Case {
+    const char* what;
+    bool join = false, merged = false;
+    Texts items, addresses;
+  } cases[] = {
+      {.what = "two cells", .items = {u"R1", u"R2"}, .addresses = {u"$A$1", u"$XFD$1048576"}},
+      {.what = "two cells, JoinCells",
+       .join = true,
+       .items = {u"R1" + marks, marks + u"R2"},
+       .addresses = {u"$A$1", u"$A$1048576"}},
+      {.what = "one cell merged over the sheet", .merged = true, .items = {u"R1"}, .addresses = {u"$A$1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::Bench b;
+    xl::Worksheet& sheet = b.book->ActiveSheet();
+    sheet.Range(u"A1").SetValue(u"R1");
+    if (c.merged) {
+      sheet.Range(u"A1:XFD1048576").Merge();
+    } else {
+      sheet.Range(u"XFD1048576").SetValue(u"R2");
+    }
+    BeginGetTry(b, true, c.join);
+    b.app->LimitCellsRead(b.app->CellsRead() + 4'000'000);
+    EXPECT_EQ(ItemsGather(b.state, OptionsOf(b.state), Text(host::kList1), sheet.Range(u"A1:XFD1048576")),
+              fault::kNone);
+    const xl::Range anchor = ListAnchor(b.state, host::kList1);
+    Texts items, addresses;
+    for (long r = 1; r <= ColumnCount(anchor, kItemText); ++r) {
+      items.push_back(CellText(anchor.Offset(r, kItemText)));
+      addresses.push_back(CellText(anchor.Offset(r, kCellAddr)));
+    }
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(addresses, c.addresses);
   }
 }
 

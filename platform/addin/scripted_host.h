@@ -116,6 +116,8 @@ class ScriptedHost {
   MacroRunner Runner();
 
   const Text& WorkbookName() const { return workbookName_; }
+  // The add-in's workbook saved under another name: its macros answer to that one.
+  void SetWorkbookName(Text name) { workbookName_ = std::move(name); }
 
   // Answers. The int forms write the number as the caption; QueueMessageAnswer also
   // checks, when it is used, that the code is a button of the message's style.

@@ -515,11 +515,26 @@ class Worksheet {
   // Range.Value = array: `values` (the area's cells, row by row) written with the
   // application's entry rules, in one call. Error 1004 when the sizes differ.
   virtual void WriteValues(const Area& area, std::span<const Variant> values) = 0;
+  // Range.Value = array for values whose kinds the caller knows (the lists the
+  // component makes): `values` (the area's cells, row by row) stored in one call, each
+  // text as a text whatever it reads as (as typed after "'", which the cell keeps as its
+  // prefix), any other value as itself (Empty and Null clear). No entry rule reads them.
+  // Error 1004 when the sizes differ.
+  virtual void StoreValues(const Area& area, std::span<const Variant> values) = 0;
+  // The columns of `area` are about to be written down to its last row: a backend that
+  // holds the cells itself may size those columns once rather than growing them as the
+  // rows come (the application needs no telling). Nothing is written.
+  virtual void ReserveRows(const Area& area) = 0;
   virtual Text CellFormula(long row, long col) = 0;
   virtual bool CellHasFormula(long row, long col) = 0;
   virtual void ClearContents(std::span<const Area> areas) = 0;
   virtual void ClearFormats(std::span<const Area> areas) = 0;
   virtual CellPos End(long row, long col, long direction) = 0;
+  // The cells of the area that hold a constant or a formula (those CountA counts), as
+  // areas that cover them and no other cell, none overlapping another, in no particular
+  // order: what a walk needs to pass over the empty cells of a large area without
+  // visiting them.
+  virtual std::vector<Area> FilledAreas(const Area& area) = 0;
   // Find over the given range; FindNext continues with the remembered settings.
   virtual std::optional<CellPos> Find(std::span<const Area> within, const FindArgs& args) = 0;
   virtual std::optional<CellPos> FindNext(std::span<const Area> within, std::optional<CellPos> after) = 0;
@@ -610,6 +625,10 @@ class Application {
   virtual Text ThisWorkbookName() const = 0;
   // Runs a host macro; Error 1004 when the macro cannot be run.
   virtual Variant Run(TextView macro, std::span<Variant> args) = 0;
+  // A call of the host's into the component begins or ends: the host's code may have
+  // done anything since the last call of the application. A backend that keeps objects
+  // it was given for the length of a call lets them go.
+  virtual void CallBoundary() {}
 
   virtual bool ScreenUpdating() const = 0;
   virtual void SetScreenUpdating(bool on) = 0;

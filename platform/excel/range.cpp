@@ -155,6 +155,10 @@ void Range::Values(std::vector<Variant>& out) const { sheet_->ReadValues(first_,
 
 void Range::SetValues(std::span<const Variant> values) const { sheet_->WriteValues(first_, values); }
 
+void Range::StoreValues(std::span<const Variant> values) const { sheet_->StoreValues(first_, values); }
+
+void Range::ReserveRows() const { sheet_->ReserveRows(first_); }
+
 Text Range::Formula() const { return sheet_->CellFormula(first_.row1, first_.col1); }
 
 void Range::SetFormula(TextView formula) const { SetValue(Variant(Text(formula))); }

@@ -80,6 +80,12 @@ class Range {
   // Writes the first area's cells row by row from `values` in one write; Error
   // 1004 unless `values` has one value a cell of the first area.
   void SetValues(std::span<const Variant> values) const;
+  // The same with values whose kinds the caller knows: texts stay texts, no entry rule
+  // reads them (Worksheet::StoreValues).
+  void StoreValues(std::span<const Variant> values) const;
+  // The first area's columns are about to be written down to its last row
+  // (Worksheet::ReserveRows).
+  void ReserveRows() const;
   // The first cell's formula, or for a constant its value as text ("'" kept).
   Text Formula() const;
   // As SetValue with a text.

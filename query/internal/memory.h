@@ -31,6 +31,9 @@ struct QueryMemory : host::EngineMemory {
   Text QueryItemLast;
   // The replacement text; never the hint that Textbox2 may show.
   Text ReplaceText;
+  // The duplicates walk: the name the replacement text belongs to (the name shown while
+  // it was set); empty until the walk shows its first name.
+  Text ReplaceTextName;
   // The range searched: the selection, or the used part of the sheet; nothing while
   // it is to be taken afresh. Only held while the Query form is open.
   std::optional<xl::Range> QuerySearchArea;

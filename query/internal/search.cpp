@@ -1,6 +1,8 @@
 #include "query/internal/search.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/callbacks.h"
@@ -13,6 +15,7 @@
 #include "query/match.h"
 #include "query/messages.h"
 #include "query/query.h"
+#include "sheets/held_cells.h"
 #include "sheets/selection_trim.h"
 
 namespace quillary::query {
@@ -32,6 +35,9 @@ constexpr std::int64_t kPollEvery = 1000;
 constexpr long kRowBlock = 1024;
 // Empty stretches shorter than this are walked cell by cell.
 constexpr long kLeastStretch = 4;
+// An empty stretch polls at each cell at which the walk would poll, up to this many
+// (more than a row of the sheet holds); a longer one polls no more.
+constexpr int kMostStretchPolls = 20;
 
 class SearchStep {
  public:
@@ -150,7 +156,6 @@ class SearchStep {
       hiddenRow_ = 0;
       visibleRows_ = {1, 0};
       rowByRow_ = {1, 0};
-      nextFilled_ = {0, 0};
       q_.QueryItemLast = q_.QueryItem;
       EntryRule(first);
       first = false;
@@ -170,7 +175,7 @@ class SearchStep {
               restart = true;
               break;
             }
-            if (emptyCell_) PassEmptyStretch(a);
+            if (emptyCell_ && !PassEmptyStretch(a)) return;
             ++q_.Cursor.Col;
           }
           if (!restart) {
@@ -269,30 +274,58 @@ class SearchStep {
     return rowHidden_;
   }
 
-  // After an empty cell, the cells up to the next non-empty one of its row are passed
-  // over together, as visiting each would (each counts as visited and becomes the
-  // resume position), rather than read one by one. The stretch ends before the area's
-  // edge, the Start cell (where a pass ends) and the next cell at which the walk polls,
-  // which the walk then visits as any other.
-  void PassEmptyStretch(const xl::Area& a) {
-    if (q_.SearchState == st::kDuplicateCell || InDupsWalk()) return;
-    long last = a.Columns();
-    if (q_.Cursor.Row == q_.Start.Row && q_.Cursor.Area == q_.Start.Area && q_.Start.Col > q_.Cursor.Col) {
-      last = std::min(last, q_.Start.Col - 1);
-    }
-    last = std::min<long>(last, q_.Cursor.Col + static_cast<long>(NextPollAt() - visited_) - 1);
-    if (last - q_.Cursor.Col < kLeastStretch) return;
+  // After an empty cell, the cells up to the next one that holds something, over rows
+  // too, are passed over together, as visiting each would (each counts as visited and
+  // becomes the resume position; the walk polls at those where it would poll), rather
+  // than read one by one: the filled cells are found a band of rows at a time
+  // (sheets::HeldCells), so that a used range as large as a sheet costs what it holds.
+  // The stretch ends before the Start cell (where a pass ends) and at the area's end.
+  // False when the user broke off at a poll: the walk stops at that cell.
+  bool PassEmptyStretch(const xl::Area& a) {
+    if (q_.SearchState == st::kDuplicateCell || InDupsWalk()) return true;
+    const auto width = static_cast<std::int64_t>(a.Columns());
+    const auto indexOf = [&](const QueryPos& p) { return (p.Row - 1) * width + (p.Col - 1); };
+    std::int64_t here = indexOf(q_.Cursor);
+    std::int64_t last = a.Cells() - 1;
+    if (q_.Start.Area == q_.Cursor.Area && indexOf(q_.Start) > here) last = std::min(last, indexOf(q_.Start) - 1);
+    if (last - here < kLeastStretch) return true;
     const long row = a.row1 + q_.Cursor.Row - 1;
     const long col = a.col1 + q_.Cursor.Col - 1;
-    // End steps over a run of cells from a filled one: only from a cell that holds
-    // nothing at all does it lead to the next filled one.
-    if (sheet_->CellHasFormula(row, col)) return;
-    if (nextFilled_.row != row || nextFilled_.col <= col) nextFilled_ = sheet_->End(row, col, xl::xlToRight);
-    if (nextFilled_.row == row) last = std::min(last, nextFilled_.col - a.col1);
-    if (last <= q_.Cursor.Col) return;
-    visited_ += last - q_.Cursor.Col;
-    q_.Cursor.Col = last;
+    if (const std::optional<xl::CellPos> filled = HeldIn(a).After({row, col})) {
+      last = std::min(last, std::int64_t{filled->row - a.row1} * width + (filled->col - a.col1) - 1);
+    }
+    const auto moveTo = [&](std::int64_t index) {
+      q_.Cursor.Row = static_cast<long>(index / width) + 1;
+      q_.Cursor.Col = static_cast<long>(index % width) + 1;
+    };
+    for (int polls = 0; here < last;) {
+      // The cells before the next one at which the walk polls go at once; that one
+      // polls, as its visit would.
+      const std::int64_t before = NextPollAt() - visited_ - 1;
+      if (polls == kMostStretchPolls || here + before >= last) {
+        visited_ += last - here;
+        here = last;
+        break;
+      }
+      here += before + 1;
+      visited_ += before;
+      moveTo(here - 1);
+      q_.LastHit = q_.Cursor;
+      moveTo(here);
+      if (!Poll()) return false;
+      ++polls;
+    }
+    moveTo(here);
     q_.LastHit = q_.Cursor;
+    return true;
+  }
+
+  // The filled cells of area `a`, one of the walk's.
+  sheets::HeldCells& HeldIn(const xl::Area& a) {
+    const auto k = static_cast<std::size_t>(q_.Cursor.Area - 1);
+    if (held_.size() <= k) held_.resize(k + 1);
+    if (!held_[k]) held_[k] = std::make_unique<sheets::HeldCells>(*sheet_, a, sheets::WalkOrder::kByRows);
+    return *held_[k];
   }
 
   // The count of visited cells at which the walk next polls.
@@ -548,8 +581,8 @@ class SearchStep {
   // Rows known to be visible, and rows to be asked about one by one, first to last.
   std::pair<long, long> visibleRows_{1, 0};
   std::pair<long, long> rowByRow_{1, 0};
-  // The filled cell that ends the empty stretch last passed over.
-  xl::CellPos nextFilled_{0, 0};
+  // The filled cells of each area, found as the walk needs them.
+  std::vector<std::unique_ptr<sheets::HeldCells>> held_;
 };
 
 }  // namespace

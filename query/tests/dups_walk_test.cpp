@@ -73,10 +73,37 @@ TEST(DupsWalk, TheEndOfANameAsksToRepeatItOrGoOn) {
     // This time: the different name.
     EXPECT_EQ(d.Next(), u"$A$3");
     EXPECT_EQ(d.C(ctl::query::kTextbox1).Text(), u"pear");
-    EXPECT_EQ(d.C(ctl::query::kTextbox2).Text(), u"fruit") << "a replacement text stays";
+    EXPECT_EQ(d.C(ctl::query::kTextbox2).Text(), u"pear") << "a replacement text belongs to its name";
     EXPECT_EQ(d.Caption(ctl::query::kLabel7), kBeginning);
     EXPECT_EQ(d.Next(), u"$A$3");
   });
+  EXPECT_EQ(d.Messages(), std::vector<Text>{msg::EndOfDuplicatesText(true, u"Next", u"Different Name", false)});
+}
+
+TEST(DupsWalk, AReplacementInTheSelectionsFirstCellGoesOnWithTheName) {
+  DupsDesk d;
+  d.Type(u"A1", u"pear");
+  d.Type(u"A2", u"apple");
+  d.Type(u"A3", u"pear");
+  d.Type(u"A4", u"apple");
+  d.ListDuplicates({{u"$A$2", u"apple"}, {u"$A$4", u"apple"}, {u"$A$1", u"pear"}, {u"$A$3", u"pear"}});
+  d.Select(u"A1:A4");
+  d.b.addin.QueueQueryEndAnswer(addin::kQueryEndDifferent);
+  d.b.addin.QueueMessageAnswer(1);
+  std::vector<Text> seen;
+  d.Open([&] {
+    seen.push_back(d.Next());
+    seen.push_back(d.Next());
+    EXPECT_EQ(d.C(ctl::query::kTextbox2).Text(), u"pear");
+    // The user types a replacement for pear in the first cell of the selection.
+    d.Replacement(u"fig");
+    d.Event(u"TextBox2Change");
+    d.Event(u"ReplaceButtonClick");
+    seen.push_back(d.Next());
+    seen.push_back(d.Next());
+  });
+  EXPECT_EQ(seen, (std::vector<Text>{u"$A$4", u"$A$1", u"$A$3", u"$A$3"}));
+  EXPECT_EQ(d.Sheet().Range(u"A1").Value(), Variant(u"fig"));
   EXPECT_EQ(d.Messages(), std::vector<Text>{msg::EndOfDuplicatesText(true, u"Next", u"Different Name", false)});
 }
 

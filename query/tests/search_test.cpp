@@ -369,5 +369,42 @@ TEST(QuerySearch, AWideSparseRangeIsWalkedAsEveryCellWouldBe) {
   EXPECT_EQ(n.Messages(), std::vector<Text>{msg::NotFoundText(false, u"", true)});
 }
 
+// A sheet whose used range is the whole sheet for the three cells it holds: the walk
+// finds its hits across the empty rows, and a pass that finds nothing ends, reading a
+// few cells a row band rather than every cell; the break key stops it within a stretch.
+TEST(QuerySearch, AWholeSheetOfThreeCellsCostsWhatItHolds) {
+  const auto desk = [](Desk& d) {
+    d.Type(u"A1", u"R5");
+    d.Type(u"C500000", u"R5");
+    d.Type(u"XFD1048576", u"x");
+    d.b.app->LimitCellsRead(d.b.app->CellsRead() + 4'000'000);
+    d.Select(u"B1");
+  };
+  Desk d;
+  desk(d);
+  d.Search(u"R5");
+  d.b.addin.QueueQueryEndAnswer(addin::kQueryEndRepeat);
+  std::vector<Text> seen;
+  d.Open([&] {
+    for (int i = 0; i < 3; ++i) seen.push_back(d.Next());
+  });
+  EXPECT_EQ(seen, (std::vector<Text>{u"$C$500000", u"$A$1", u"$C$500000"}));
+
+  Desk n;
+  desk(n);
+  n.Search(u"R9");
+  n.b.addin.QueueMessageAnswer(1);
+  n.Open([&] { n.Next(); });
+  EXPECT_EQ(n.Messages(), std::vector<Text>{msg::NotFoundText(false, u"", true)});
+  EXPECT_LE(n.b.addin.CallsOf(u"vbaBreakKey").size(), 3u * 20u) << "a stretch polls at most 20 times";
+
+  Desk stopped;
+  desk(stopped);
+  stopped.Search(u"R9");
+  for (const char16_t* answer : {u"NoBreak", u"NoBreak", u"6"}) stopped.b.addin.QueueBreakAnswer(answer);
+  stopped.Open([&] { EXPECT_EQ(stopped.Next(), u"$B$1") << "the active cell stays"; });
+  EXPECT_TRUE(stopped.b.state.request.progress.UserAbort);
+}
+
 }  // namespace
 }  // namespace quillary::query

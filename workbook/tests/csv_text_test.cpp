@@ -67,5 +67,33 @@ TEST(CsvText, ReadingSaysWhatItTookTheFileFor) {
   EXPECT_EQ(notes, Notes{});
 }
 
+// Lines the comma splits into different numbers of fields (plain text with commas in
+// some lines) are cut at the commas all the same, and a note names the first line that
+// differs: counted as the file's lines, empty ones and those inside quoted fields too.
+TEST(CsvText, LinesTheCommaSplitsUnevenlyAreNamed) {
+  const struct {
+    const char* what;
+    std::string data;
+    std::string note;  // "" for none
+  } cases[] = {
+      {"text", "Hello, world\nplain\n",
+       "'t': read with commas between fields, but its lines do not split into the "
+       "same number of them: line 2 has 1 field where line 1 has 2 fields"},
+      {"after empty and quoted lines", "\n\"a\nb\",c\r\n\r\nd,e\nf,g,h\n",
+       "'t': read with commas between fields, but its lines do not split into the same number of them: line 6 has 3 "
+       "fields where line 2 has 2 fields"},
+      {"even", "a,b\nc,d\n", ""},
+      {"one column", "a\nb\n", ""},
+  };
+  for (const auto& c : cases) {
+    Notes notes;
+    EXPECT_EQ(ReadCsvText(c.data, "'t'", true, notes).separator, ',') << c.what;
+    EXPECT_EQ(notes, c.note.empty() ? Notes{} : Notes{c.note}) << c.what;
+    notes.clear();
+    ReadCsvText(c.data, "'t'", false, notes);
+    EXPECT_EQ(notes, Notes{}) << c.what << ": a workbook folder's CSV file is always split at its commas";
+  }
+}
+
 }  // namespace
 }  // namespace quillary::workbook

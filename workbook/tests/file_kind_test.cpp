@@ -31,6 +31,18 @@ TEST(FileKind, TheBytesTellTheKind) {
        "'f' is an OpenDocument spreadsheet (.ods), which quillary does not read: save it as .xlsx"},
       {"an OpenDocument text", OpenDocument("text"), FileKind::kOpenDocument,
        "'f' is an OpenDocument file (text), not a workbook"},
+      // As LibreOffice Calc writes them (the namespaces cut short).
+      {"a flat OpenDocument spreadsheet",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:"
+       "xmlns:office:1.0\" office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+       "\n <office:body>",
+       FileKind::kFlatOpenDocument,
+       "'f' is a flat OpenDocument spreadsheet (.fods), which quillary does not read: save it as .xlsx or CSV"},
+      {"a flat OpenDocument text",
+       "<?xml version=\"1.0\"?><office:document office:mimetype=\"application/vnd.oasis.opendocument.text\">",
+       FileKind::kFlatOpenDocument, "'f' is a flat OpenDocument file (text), not a workbook"},
+      {"XML that is no OpenDocument file", "<?xml version=\"1.0\"?><office:document>x</office:document>",
+       FileKind::kText, ""},
       {"UTF-16 text",
        std::string("\xFF\xFE"
                    "a\0,\0b\0",

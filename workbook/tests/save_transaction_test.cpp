@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -352,6 +354,85 @@ TEST(FolderLocks, ALiveStagingFolderIsLeftAlone) {
   EXPECT_NE(said.find("another process made it while this save was written"), std::string::npos) << said;
   EXPECT_EQ(VersionIn(book, notes), "v3");
   EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"new"});
+}
+
+// Two saves of one xlsx file take their turns: the second waits while the first puts
+// its file in place, then finds the file changed since it was loaded and writes nothing.
+TEST(XlsxLocks, ASecondSaveWaitsAndFindsTheFileChanged) {
+  Versions w;
+  TempDir dir;
+  const fs::path file = dir / "book.xlsx";
+  Notes notes;
+  SaveWorkbook(w.v1, file, notes);
+  const std::vector<fs::path> paths{file};
+  auto firstApp = xl::memory::CreateApplication(), secondApp = xl::memory::CreateApplication();
+  xl::Workbook& first = LoadWorkbook(*firstApp, paths, notes);
+  xl::Workbook& second = LoadWorkbook(*secondApp, paths, notes);
+  first.Sheets().Item(u"A").Cells(1, 1).SetValue(u"first");
+  second.Sheets().Item(u"A").Cells(1, 1).SetValue(u"second");
+  PausedSave paused(SaveStep::kReplacing, [&] { SaveWorkbook(first, file, notes); });
+  std::atomic<bool> done = false;
+  std::string said;
+  std::thread other([&] {
+    Notes own;
+    try {
+      SaveWorkbook(second, file, own);
+    } catch (const Failure& f) {
+      said = f.what();
+    }
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(done) << "the second save did not wait";
+  EXPECT_EQ(paused.Finish().first, 0);
+  other.join();
+  EXPECT_NE(said.find("changed since it was loaded"), std::string::npos) << said;
+  EXPECT_EQ(VersionIn(file, notes), "first");
+  EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"book.xlsx"});
+}
+
+// Another program that writes the file after a save's last look at it, as the new file
+// is about to take its place, loses nothing: its file stays where it put it, and the
+// save says so and writes nothing.
+TEST(XlsxLocks, AWriteOfAnotherProgramAtTheLastMomentIsKept) {
+  Versions w;
+  const struct {
+    const char* what;
+    bool existing;  // the workbook was loaded from the file
+    std::function<void(const fs::path&)> write;
+    const char* says;
+  } cases[] = {
+      {"written in place", true, [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "their bytes"; },
+       "another program wrote it while it was being saved; nothing was written"},
+      {"replaced", true,
+       [](const fs::path& f) {
+         WriteText(f.parent_path() / "theirs", "their bytes");
+         fs::rename(f.parent_path() / "theirs", f);
+       },
+       "another program wrote it while it was being saved; nothing was written"},
+      {"made where there was none", false, [](const fs::path& f) { WriteText(f, "their bytes"); },
+       "another program made it while it was being saved; nothing was written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path file = dir / "book.xlsx";
+    Notes notes;
+    auto app = xl::memory::CreateApplication();
+    xl::Workbook* book = &w.v2;
+    if (c.existing) {
+      SaveWorkbook(w.v1, file, notes);
+      book = &LoadWorkbook(*app, std::vector{file}, notes);
+      book->Sheets().Item(u"A").Cells(1, 1).SetValue(u"mine");
+    }
+    PausedSave paused(SaveStep::kReplacing, [&] { SaveWorkbook(*book, file, notes); });
+    c.write(file);
+    const auto [status, said] = paused.Finish();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(ReadText(file), "their bytes");
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"book.xlsx"});
+  }
 }
 
 }  // namespace

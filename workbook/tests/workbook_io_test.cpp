@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 
 #include "host/working_sheet.h"
 #include "platform/system/memory/memory_system.h"
@@ -16,6 +18,7 @@
 #include "workbook/source_stamp.h"
 #include "workbook/tests/round_trip.h"
 #include "workbook/tests/temp_dir.h"
+#include "workbook/xlsx_zip.h"
 
 namespace quillary::workbook {
 namespace {
@@ -117,7 +120,7 @@ TEST_F(WorkbookIo, WorkingSheetNamesVisibilityAndSelectionSurvive) {
   // The working sheet as the component makes it.
   sys::StandInServices services;
   host::State state(services.services);
-  state.connection.ExcelApp = app.get();
+  state.connection.ExcelApp = host::Lent(app.get());
   book.Sheets().Item(u"Parts list").Activate();
   host::InitPlace(state, host::kList2);
   book.Sheets().Item(u"Quillary3016000000").Cells(2, 3).SetValue(u"'R1");
@@ -304,11 +307,30 @@ TEST_F(WorkbookIo, RefusesBadInput) {
   }
 }
 
+// Cells beyond the grid are refused, saying where the data goes past it: the record
+// with a field past the last column, or how many rows the data has (counted to its end,
+// in pieces).
 TEST_F(WorkbookIo, CellsBeyondTheGridAreRefused) {
   std::string wide(300, ',');
   WriteText(dir / "wide" / kManifestFile, "quillary-workbook 1\ngrid small\nsheet S S.csv -1\n");
-  WriteText(dir / "wide" / "S.csv", "a" + wide + "x\n");
-  EXPECT_THROW(Load(*app, {dir / "wide"}), Failure);
+  std::string tall;
+  for (int r = 1; r <= 65536 + 2; ++r) tall += "r\n";
+  const struct {
+    std::string csv;
+    std::string says;
+  } cases[] = {
+      {"a\nb\nc" + wide + "x\n", "does not fit the sheet's 65536 x 256 cells: record 3 has a field beyond column 256"},
+      {tall + "\n,\nlast\n,,\n", "does not fit the sheet's 65536 x 256 cells: it has 65541 rows"},
+  };
+  for (const auto& c : cases) {
+    WriteText(dir / "wide" / "S.csv", c.csv);
+    try {
+      LoadWorkbook(*app, std::vector{dir / "wide"}, notes, {.csvPieceBytes = 4096});
+      ADD_FAILURE() << c.says << ": loaded";
+    } catch (const Failure& f) {
+      EXPECT_NE(std::string(f.what()).find(c.says), std::string::npos) << f.what();
+    }
+  }
   // Empty fields past the edge are no cells.
   WriteText(dir / "wide" / "S.csv", "a" + wide + "\n");
   EXPECT_EQ(Load(*app, {dir / "wide"}).ActiveSheet().CellValue(1, 1), Variant(u"a"));
@@ -505,6 +527,165 @@ TEST_F(WorkbookIo, AFileReplacedUnderTheSameSizeAndTimeOrByALinkIsSeen) {
     fs::rename(kept, file);
     EXPECT_EQ(ChangedSinceRead(book, {file}), "");
   }
+}
+
+// What a folder or file holds, for telling that nothing of it changed.
+std::map<std::string, std::string> HeldAt(const fs::path& path) {
+  std::map<std::string, std::string> held;
+  if (!fs::is_directory(path)) {
+    held[""] = ReadText(path);
+    return held;
+  }
+  for (const auto& e : fs::directory_iterator(path)) held[e.path().filename().string()] = ReadText(e.path());
+  return held;
+}
+
+// A save over the workbook writes the file or folder it was read from, or nothing: when
+// a link to another workbook took the name's place after the load, or the link the
+// workbook was read through leads to another one now, the save stops and the other
+// workbook stays as it was.
+TEST_F(WorkbookIo, ASaveOverTheWorkbookWritesWhereItWasReadOrNothing) {
+  for (const std::string ext : {"", ".xlsx"}) {
+    for (const bool throughALink : {false, true}) {
+      SCOPED_TRACE(ext + (throughALink ? " read through a link" : " read by its name"));
+      TempDir here;
+      const fs::path mine = here / ("mine" + ext), theirs = here / ("theirs" + ext), named = here / ("book" + ext);
+      for (const auto& [path, text] : {std::pair(mine, u"one"), std::pair(theirs, u"theirs")}) {
+        xl::Workbook& made = app->AddWorkbook(GridSize::Small);
+        made.ActiveSheet().Cells(1, 1).SetValue(text);
+        Save(made, path);
+      }
+      if (throughALink) {
+        fs::create_symlink(mine, named);
+      } else {
+        fs::rename(mine, named);
+      }
+      auto other = NewApp();
+      xl::Workbook& book = Load(*other, {named});
+      book.ActiveSheet().Cells(2, 1).SetValue(u"mine");
+      // After the load, the name leads to the other workbook.
+      if (throughALink) {
+        fs::remove(named);
+      } else {
+        fs::rename(named, mine);
+      }
+      fs::create_symlink(theirs, named);
+      const auto before = HeldAt(theirs);
+      try {
+        Save(book, named);
+        ADD_FAILURE() << "saved into " << theirs;
+      } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find("changed since it was loaded"), std::string::npos) << f.what();
+      }
+      EXPECT_EQ(HeldAt(theirs), before);
+      EXPECT_EQ(Load(*NewApp(), {mine}).ActiveSheet().Cells(2, 1).Value(), Variant());
+      // The link it was read through, leading where it led: the save writes there.
+      if (throughALink) {
+        fs::remove(named);
+        fs::create_symlink(mine, named);
+        Save(book, named);
+        EXPECT_TRUE(fs::is_symlink(named));
+        EXPECT_EQ(Load(*NewApp(), {mine}).ActiveSheet().Cells(2, 1).Value(), Variant(u"mine"));
+      }
+    }
+  }
+}
+
+// A save to a name the workbook was not read from replaces only a workbook of the kind
+// it writes, or an empty file: what else stands at an .xlsx name, and a symbolic link
+// (whatever it leads to), is named and left as it was, when the save is asked for and
+// when it is made.
+TEST_F(WorkbookIo, ASaveToANewNameReplacesOnlyAWorkbookOfItsKind) {
+  xl::Workbook& book = app->AddWorkbook(GridSize::Small);
+  book.ActiveSheet().Cells(1, 1).SetValue(u"new");
+  Save(book, dir / "workbook.xlsx");
+  WriteText(dir / "rc", "export PATH\n");
+  fs::create_directories(dir / "empty");
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"text.xlsx", [](const fs::path& f) { WriteText(f, "a,b\n"); }, "it is a text file, not an xlsx workbook"},
+      {"utf16.xlsx",
+       [](const fs::path& f) {
+         WriteText(f, std::string("\xFF\xFE"
+                                  "a\0",
+                                  4));
+       },
+       "it is a text file in UTF-16, not an xlsx workbook"},
+      {"archive.xlsx",
+       [](const fs::path& f) {
+         WriteText(f, xlsx::MakeZip({{"notes.txt", "n"}}));
+       },
+       "it is a zip archive that holds no workbook"},
+      {"old.xlsx", [](const fs::path& f) { WriteText(f, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)); },
+       "it is an OLE compound file"},
+      {"fifo.xlsx", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a pipe (FIFO)"},
+      {"rc.xlsx", [&](const fs::path& f) { fs::create_symlink(dir / "rc", f); },
+       "it is a symbolic link to " + QuotedPath(dir / "rc")},
+      {"link.xlsx", [&](const fs::path& f) { fs::create_symlink(dir / "workbook.xlsx", f); },
+       "it is a symbolic link to " + QuotedPath(dir / "workbook.xlsx")},
+      {"folder", [&](const fs::path& f) { fs::create_directory_symlink(dir / "empty", f); },
+       "it is a symbolic link to " + QuotedPath(dir / "empty")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = dir / c.name;
+    c.make(target);
+    const auto listed = Listing(dir.Path());
+    const auto rc = ReadText(dir / "rc");
+    for (const bool asked : {true, false}) {
+      try {
+        if (asked) {
+          CheckSaveTarget(target);
+        } else {
+          Save(book, target);
+        }
+        ADD_FAILURE() << (asked ? "let through" : "saved");
+      } catch (const Failure& f) {
+        EXPECT_NE(std::string(f.what()).find(c.says), std::string::npos) << f.what();
+      }
+    }
+    EXPECT_EQ(Listing(dir.Path()), listed);
+    EXPECT_EQ(ReadText(dir / "rc"), rc);
+    EXPECT_TRUE(Listing(dir / "empty").empty());
+  }
+  // An empty file holds nothing to lose.
+  WriteText(dir / "empty.xlsx", "");
+  CheckSaveTarget(dir / "empty.xlsx");
+  Save(book, dir / "empty.xlsx");
+  EXPECT_EQ(Load(*NewApp(), {dir / "empty.xlsx"}).ActiveSheet().Cells(1, 1).Value(), Variant(u"new"));
+}
+
+// A save never makes a file readable by more people than the file it replaces, or, for
+// a new file, than the files the workbook was read from.
+TEST_F(WorkbookIo, ASaveMakesNothingReadableByMorePeople) {
+  const mode_t mask = ::umask(022);
+  WriteText(dir / "private.csv", "secret\n");
+  fs::permissions(dir / "private.csv", static_cast<fs::perms>(0600));
+  xl::Workbook& book = Load(*app, {dir / "private.csv"});
+  const auto modeOf = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()); };
+  Save(book, dir / "out");
+  Save(book, dir / "out.xlsx");
+  EXPECT_EQ(modeOf(dir / "out"), 0700U);
+  for (const auto& e : fs::directory_iterator(dir / "out")) EXPECT_EQ(modeOf(e.path()), 0600U) << e.path();
+  EXPECT_EQ(modeOf(dir / "out.xlsx"), 0600U);
+  // A file saved over keeps its own permissions, wider or narrower.
+  fs::permissions(dir / "out" / "private.csv", static_cast<fs::perms>(0640));
+  fs::permissions(dir / "out.xlsx", static_cast<fs::perms>(0400));
+  book.ActiveSheet().Cells(2, 1).SetValue(u"more");
+  Save(book, dir / "out");
+  Save(book, dir / "out.xlsx");
+  EXPECT_EQ(modeOf(dir / "out" / "private.csv"), 0640U);
+  EXPECT_EQ(modeOf(dir / "out" / kManifestFile), 0600U);
+  EXPECT_EQ(modeOf(dir / "out.xlsx"), 0400U);
+  // A workbook read from no file gets the usual permissions.
+  auto fresh = NewApp();
+  Save(fresh->AddWorkbook(GridSize::Small), dir / "made.xlsx");
+  EXPECT_EQ(modeOf(dir / "made.xlsx"), 0644U);
+  ::umask(mask);
 }
 
 TEST_F(WorkbookIo, SaveReplacesAWorkbookFolderWhole) {
@@ -991,13 +1172,19 @@ TEST_F(WorkbookIo, HowAFieldWasWrittenFollowsItsCell) {
 }
 
 // Only text loads as a CSV file: a package among several files, a binary file in a
-// folder of CSV files and text named .xlsx are refused, naming the file.
+// folder of CSV files, a UTF-16 sheet file of a workbook folder and text named .xlsx are
+// refused, naming the file; so is a pipe, with what it is.
 TEST_F(WorkbookIo, OnlyTextLoadsAsCsv) {
   WriteText(dir / "a.csv", "a\n");
   WriteText(dir / "b.csv", std::string("PK\x03\x04\x14\0", 6));
   WriteText(dir / "text.xlsx", "a,b\n");
   WriteText(dir / "csvs" / "a.csv", "a\n");
   WriteText(dir / "csvs" / "b.csv", std::string("GIF89a\x01\0\x01\0", 10));
+  WriteText(dir / "utf16" / kManifestFile, "quillary-workbook 3\nsheet S S.csv -1\n");
+  WriteText(dir / "utf16" / "S.csv", std::string("\xFF\xFE"
+                                                 "a\0,\0b\0",
+                                                 8));
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   const struct {
     std::vector<fs::path> paths;
     std::string message;
@@ -1006,6 +1193,8 @@ TEST_F(WorkbookIo, OnlyTextLoadsAsCsv) {
        QuotedPath(dir / "b.csv") + " is a zip archive or a compound file, not CSV text: a workbook loads on its own"},
       {{dir / "csvs"}, QuotedPath(dir / "csvs" / "b.csv") + " is a binary file, neither CSV text nor an xlsx workbook"},
       {{dir / "text.xlsx"}, "it is not an xlsx workbook (not a zip archive)"},
+      {{dir / "utf16"}, QuotedPath(dir / "utf16" / "S.csv") + " is text in UTF-16"},
+      {{dir / "pipe"}, QuotedPath(dir / "pipe") + " is a pipe (FIFO), not a file"},
   };
   for (const auto& c : cases) {
     try {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -10,6 +11,8 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "workbook/failure.h"
@@ -517,6 +520,12 @@ TEST_F(Xlsx, BadFilesAreRefused) {
        "cell A1: its shared string 9 does not exist"},
       {"off-grid.xlsx", Workbook(book, {Sheet(R"(<sheetData><row r="1048577"><c><v>1</v></c></row></sheetData>)")}),
        "row 1048577 lies outside the sheet"},
+      {"one-part.xlsx",
+       Workbook(
+           R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="A" sheetId="1" r:id="rId1"/>)"
+           R"(<sheet name="B" sheetId="2" r:id="rId1"/></sheets></workbook>)",
+           {sheet}),
+       "the sheets 'A' and 'B' are both on the part 'xl/worksheets/sheet1.xml'"},
   };
   for (const Case& c : cases) {
     WriteText(dir / c.name, c.bytes);
@@ -531,6 +540,71 @@ TEST_F(Xlsx, BadFilesAreRefused) {
             std::string("'").append((dir / "missing.xlsx").string()).append("' does not exist"));
   // The good file still reads.
   EXPECT_EQ(Load(*app, dir / "good.xlsx").Sheets().Item(1).Range(u"A1").Value(), Variant(u"kept"));
+}
+
+// The peak of the memory the process held since it was last reset (VmHWM), in KiB;
+// nothing where the system does not tell it.
+std::optional<long> PeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+  }
+  return std::nullopt;
+}
+
+// Makes the peak what the process holds now, and tells it; nothing where the system
+// cannot.
+std::optional<long> ResetPeakKilobytes() {
+  if (!(std::ofstream("/proc/self/clear_refs") << "5")) return std::nullopt;
+  return PeakKilobytes();
+}
+
+// A part whose entry states far more than its data holds (1 GiB less a byte, the
+// workbook or styles part of a file of a few hundred bytes) is refused at the cost of
+// what it holds, not of what it states.
+TEST_F(Xlsx, APartStatingMoreThanItHoldsCostsWhatItHolds) {
+  const std::string book =
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+  const std::string sheet = Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)");
+  const std::pair<std::string, std::string> cases[] = {
+      {"xl/workbook.xml", Workbook(book, {sheet})},
+      {"xl/styles.xml", StyledBook(TwoStyles("<b/>"), R"(<row r="1"><c r="A1" s="1"><v>1</v></c></row>)")},
+  };
+  for (const auto& [part, package] : cases) {
+    SCOPED_TRACE(part);
+    const std::string file = StatingOf(package, part, xlsx::kPartLimit - 1);
+    const std::optional<long> before = ResetPeakKilobytes();
+    if (!before) GTEST_SKIP() << "the system does not tell the peak of the memory held";
+    const std::string message = FailureOf([&] { LoadXlsxData(*app, file, "big.xlsx", notes); });
+    EXPECT_NE(message.find("the part '" + part + "' has another size than its entry says"), std::string::npos)
+        << message;
+    const std::optional<long> peak = PeakKilobytes();
+    ASSERT_TRUE(peak);
+    EXPECT_LT(*peak - *before, 64 * 1024) << "KiB more at the peak";
+  }
+}
+
+// A name on a sheet the workbook does not have loads with a note, leaving it out, and
+// stays in the file as it stood when the save writes the names again.
+TEST_F(Xlsx, ANameOnASheetTheWorkbookLacksLoadsWithANote) {
+  const std::string book =
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets><definedNames>)"
+      R"(<definedName name="Gone">Missing!$A$1</definedName><definedName name="Here">Data!$A$1</definedName>)"
+      R"(</definedNames></workbook>)";
+  WriteText(dir / "names.xlsx",
+            Workbook(book, {Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")}));
+  xl::memory::FileBook& b = Load(*app, dir / "names.xlsx");
+  EXPECT_TRUE(testing::NotesSay(
+      notes,
+      "the name 'Gone' refers to 'Missing!$A$1', on a sheet the workbook does not have: the workbook leaves it out"))
+      << ::testing::PrintToString(notes);
+  ASSERT_EQ(b.Names().Count(), 1);
+  EXPECT_EQ(b.Names().Item(1).Name(), u"Here");
+  b.Names().Add(u"Added", b.Sheets().Item(1).Range(u"B2"));
+  SaveXlsx(b, dir / "names.xlsx", notes);
+  const std::string xml = xlsx::ZipArchive(ReadText(dir / "names.xlsx")).Read("xl/workbook.xml");
+  EXPECT_NE(xml.find(R"(<definedName name="Gone">Missing!$A$1</definedName>)"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<definedName name="Added">Data!$B$2</definedName>)"), std::string::npos) << xml;
 }
 
 // XML that would make the parser read beyond the end of a part (a part ending inside a
@@ -2009,15 +2083,16 @@ TEST_F(Xlsx, FailedSaveLeavesTheOldFile) {
             std::string::npos);
 }
 
-// A save over a file keeps its permissions, and a save through a link writes the file
-// the link leads to and leaves the link as it is.
+// A save over a file keeps its permissions, and a save of a workbook read through a link
+// writes the file the link leads to and leaves the link as it is.
 TEST_F(Xlsx, ASaveKeepsTheFilesPermissionsAndLinks) {
-  xl::memory::FileBook& book = app->AddWorkbook(xl::memory::GridSize::Large);
-  book.Sheets().Item(1).Range(u"A1").SetValue(u"first");
+  xl::memory::FileBook& made = app->AddWorkbook(xl::memory::GridSize::Large);
+  made.Sheets().Item(1).Range(u"A1").SetValue(u"first");
   const fs::path real = dir / "real.xlsx", link = dir / "link.xlsx";
-  SaveXlsx(book, real, notes);
+  SaveXlsx(made, real, notes);
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink("real.xlsx", link);
+  xl::memory::FileBook& book = Load(*app, link);
   book.Sheets().Item(1).Range(u"A1").SetValue(u"second");
   SaveXlsx(book, link, notes);
   EXPECT_TRUE(fs::is_symlink(link));
@@ -2025,7 +2100,44 @@ TEST_F(Xlsx, ASaveKeepsTheFilesPermissionsAndLinks) {
   xl::memory::FileBook& back = Load(*app, real);
   EXPECT_EQ(back.Sheets().Item(1).Range(u"A1").Value(), Variant(u"second"));
   fs::remove(real);
-  EXPECT_NE(FailureOf([&] { SaveXlsx(book, link, notes); }).find("leads to no file"), std::string::npos);
+  const std::string gone = FailureOf([&] { SaveXlsx(book, link, notes); });
+  EXPECT_NE(gone.find("leads to no file"), std::string::npos) << gone;
+}
+
+// Runs `save` in a child process that ends at `step` of it, as a save killed there.
+void SaveKilledAt(SaveStep step, const std::function<void()>& save) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SetSaveStepHook([&](SaveStep reached) {
+      if (reached == step) ::_exit(0);
+    });
+    try {
+      save();
+    } catch (...) {
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not reach its step";
+}
+
+// A file name near the longest a folder takes saves where it loads: the file written
+// beside it first takes a shorter name, which the next save still finds when a save
+// was killed.
+TEST_F(Xlsx, ALongFileNameSavesOverItself) {
+  const std::string name = std::string(240, 'n') + "\xC3\xA9.xlsx";  // 247 bytes
+  xl::memory::FileBook& made = app->AddWorkbook(xl::memory::GridSize::Large);
+  made.Sheets().Item(1).Range(u"A1").SetValue(u"first");
+  SaveXlsx(made, dir / name, notes);
+  xl::memory::FileBook& book = Load(*app, dir / name);
+  book.Sheets().Item(1).Range(u"A1").SetValue(u"second");
+  // A save killed as its file is about to take the target's place leaves that file.
+  SaveKilledAt(SaveStep::kReplacing, [&] { SaveXlsx(book, dir / name, notes); });
+  ASSERT_EQ(testing::Listing(dir.Path()).size(), 2u);
+  SaveXlsx(book, dir / name, notes);
+  EXPECT_EQ(testing::Listing(dir.Path()), std::vector<std::string>{name});
+  EXPECT_EQ(Load(*app, dir / name).Sheets().Item(1).Range(u"A1").Value(), Variant(u"second"));
 }
 
 // A file that a killed save left beside the target goes with the next save; the file

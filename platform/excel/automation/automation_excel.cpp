@@ -118,18 +118,26 @@ class AutomationNames final : public NameCollection {
   WrapperSet<AutomationName> names_;
 };
 
+// A workbook's worksheets. The collection object is asked for once: it is the
+// workbook's own for the workbook's life and lists its sheets as they stand at each
+// call. A sheet it gives is one of its workbook's, whose wrapper it is made in without
+// asking the sheet for its parent.
 class AutomationSheets final : public SheetCollection {
  public:
-  AutomationSheets(AutomationApplication& app, Dispatch book) : app_(app), book_(std::move(book)) {}
+  AutomationSheets(AutomationWorkbook& owner, const Dispatch& book) : owner_(owner), book_(book) {}
   long Count() const override { return LongOf(Sheets().Value(u"Count")); }
   Worksheet& Item(long index) override;
   Worksheet& Item(TextView name) override;
   Worksheet& Add(const SheetAddArgs& args) override;
+  const Dispatch& Sheets() const {
+    if (sheets_.IsNothing()) sheets_ = book_.Object(u"Worksheets");
+    return sheets_;
+  }
 
  private:
-  Dispatch Sheets() const { return book_.Object(u"Worksheets"); }
-  AutomationApplication& app_;
-  Dispatch book_;
+  AutomationWorkbook& owner_;
+  const Dispatch& book_;
+  mutable Dispatch sheets_;
 };
 
 class AutomationWindow final : public Window {
@@ -187,7 +195,7 @@ class AutomationWindows final : public WindowCollection {
 class AutomationWorkbook final : public Workbook {
  public:
   AutomationWorkbook(AutomationApplication& app, Dispatch book)
-      : app_(app), d_(std::move(book)), sheets_(app, d_), names_(app, d_), windows_(app, d_) {}
+      : app_(app), d_(std::move(book)), sheets_(*this, d_), names_(app, d_), windows_(app, d_) {}
   Application& Parent() override;
   Text Name() const override { return TextOf(d_.Value(u"Name")); }
   SheetCollection& Worksheets() override { return sheets_; }
@@ -203,10 +211,10 @@ class AutomationWorkbook final : public Workbook {
   void Unprotect() override { d_.Call(u"Unprotect"); }
   void Activate() override { d_.Call(u"Activate"); }
   long RowsCount() const override {
-    return LongOf(d_.Object(u"Worksheets").Object(u"Item", {LongArg(1)}).Object(u"Rows").Value(u"Count"));
+    return LongOf(sheets_.Sheets().Object(u"Item", {LongArg(1)}).Object(u"Rows").Value(u"Count"));
   }
   long ColumnsCount() const override {
-    return LongOf(d_.Object(u"Worksheets").Object(u"Item", {LongArg(1)}).Object(u"Columns").Value(u"Count"));
+    return LongOf(sheets_.Sheets().Object(u"Item", {LongArg(1)}).Object(u"Columns").Value(u"Count"));
   }
 
   AutomationWorksheet& SheetFor(const Dispatch& sheet);
@@ -316,6 +324,16 @@ class AutomationWorksheet final : public Worksheet {
   void WriteValues(const Area& area, std::span<const Variant> values) override {
     Object(area).PutValues(u"Value", area.Rows(), area.Columns(), values);
   }
+  // The application keeps a text as a text when it comes after "'": the values go as
+  // one array, each text after its apostrophe.
+  void ReserveRows(const Area& /*area*/) override {}
+  void StoreValues(const Area& area, std::span<const Variant> values) override {
+    std::vector<Variant> entries(values.begin(), values.end());
+    for (Variant& v : entries) {
+      if (v.IsText()) v = Variant(u"'" + v.AsText());
+    }
+    WriteValues(area, entries);
+  }
   Text CellFormula(long row, long col) override { return TextOf(Cell(row, col).Value(u"Formula")); }
   bool CellHasFormula(long row, long col) override { return BoolOf(Cell(row, col).Value(u"HasFormula")); }
   void ClearContents(std::span<const Area> areas) override { Object(areas).Call(u"ClearContents"); }
@@ -324,6 +342,7 @@ class AutomationWorksheet final : public Worksheet {
     const Dispatch end = Cell(row, col).Object(u"End", {LongArg(direction)});
     return PositionOf(end);
   }
+  std::vector<Area> FilledAreas(const Area& area) override;
   std::optional<CellPos> Find(std::span<const Area> within, const FindArgs& args) override;
   std::optional<CellPos> FindNext(std::span<const Area> within, std::optional<CellPos> after) override;
   void Sort(const Area& block, const SortArgs& args) override;
@@ -444,7 +463,14 @@ class AutomationApplication final : public Application {
   }
   WindowCollection& Windows() override { return windows_; }
   xl::WorksheetFunction& WorksheetFunction() override { return functions_; }
-  Text ThisWorkbookName() const override { return TextOf(d_.Object(u"ThisWorkbook").Value(u"Name")); }
+  // ThisWorkbook is the workbook whose code made the call running now, the same object
+  // for the whole call (whatever it is named meanwhile), and is asked for once a call;
+  // its name is read at every use, since the host's code may save it under another.
+  Text ThisWorkbookName() const override {
+    if (thisWorkbook_.IsNothing()) thisWorkbook_ = d_.Object(u"ThisWorkbook");
+    return TextOf(thisWorkbook_.Value(u"Name"));
+  }
+  void CallBoundary() override { thisWorkbook_ = Dispatch(); }
   Variant Run(TextView macro, std::span<Variant> args) override {
     std::vector<Variant> all;
     all.reserve(args.size() + 1);
@@ -491,6 +517,11 @@ class AutomationApplication final : public Application {
   void GoTo(const Range& reference) override { d_.Call(u"Goto", {Arg(ObjectOf(reference))}); }
 
   const Dispatch& Object() const { return d_; }
+  // The application's Workbooks collection, its own for its life, asked for once.
+  const Dispatch& WorkbooksObject() const {
+    if (workbooks_.IsNothing()) workbooks_ = d_.Object(u"Workbooks");
+    return workbooks_;
+  }
 
   AutomationWorkbook& WorkbookFor(const Dispatch& book) {
     return bookWrappers_.For(book, [&](const Dispatch& d) { return std::make_unique<AutomationWorkbook>(*this, d); });
@@ -515,6 +546,8 @@ class AutomationApplication final : public Application {
   AutomationFunctions functions_;
   WrapperSet<AutomationWorkbook> bookWrappers_;
   WrapperSet<AutomationWindow> windowWrappers_;
+  mutable Dispatch workbooks_;
+  mutable Dispatch thisWorkbook_;
 
   friend class AutomationWorkbooks;
 };
@@ -528,13 +561,13 @@ DefinedName& AutomationNames::Add(TextView name, const Range& refersTo, bool vis
       Names().Object(u"Add", {TextArg(name), Arg(AutomationApplication::ObjectOf(refersTo)), Arg(Variant(visible))}));
 }
 
-Worksheet& AutomationSheets::Item(long index) { return app_.SheetFor(Sheets().Object(u"Item", {LongArg(index)})); }
-Worksheet& AutomationSheets::Item(TextView name) { return app_.SheetFor(Sheets().Object(u"Item", {TextArg(name)})); }
+Worksheet& AutomationSheets::Item(long index) { return owner_.SheetFor(Sheets().Object(u"Item", {LongArg(index)})); }
+Worksheet& AutomationSheets::Item(TextView name) { return owner_.SheetFor(Sheets().Object(u"Item", {TextArg(name)})); }
 Worksheet& AutomationSheets::Add(const SheetAddArgs& args) {
   auto sheetArg = [](Worksheet* sheet) {
     return sheet == nullptr ? Arg::Missing() : Arg(static_cast<AutomationWorksheet*>(sheet)->Sheet());
   };
-  return app_.SheetFor(Sheets().Object(u"Add", {sheetArg(args.Before), sheetArg(args.After), LongArg(args.Count)}));
+  return owner_.SheetFor(Sheets().Object(u"Add", {sheetArg(args.Before), sheetArg(args.After), LongArg(args.Count)}));
 }
 
 Workbook& AutomationWindow::Parent() { return app_.WorkbookFor(d_.Object(u"Parent")); }
@@ -554,14 +587,14 @@ AutomationWorksheet& AutomationWorkbook::SheetFor(const Dispatch& sheet) {
                             [&](const Dispatch& d) { return std::make_unique<AutomationWorksheet>(app_, *this, d); });
 }
 
-long AutomationWorkbooks::Count() const { return LongOf(app_.Object().Object(u"Workbooks").Value(u"Count")); }
+long AutomationWorkbooks::Count() const { return LongOf(app_.WorkbooksObject().Value(u"Count")); }
 Workbook& AutomationWorkbooks::Item(long index) {
-  return app_.WorkbookFor(app_.Object().Object(u"Workbooks").Object(u"Item", {LongArg(index)}));
+  return app_.WorkbookFor(app_.WorkbooksObject().Object(u"Item", {LongArg(index)}));
 }
 Workbook& AutomationWorkbooks::Item(TextView name) {
-  return app_.WorkbookFor(app_.Object().Object(u"Workbooks").Object(u"Item", {TextArg(name)}));
+  return app_.WorkbookFor(app_.WorkbooksObject().Object(u"Item", {TextArg(name)}));
 }
-Workbook& AutomationWorkbooks::Add() { return app_.WorkbookFor(app_.Object().Object(u"Workbooks").Object(u"Add")); }
+Workbook& AutomationWorkbooks::Add() { return app_.WorkbookFor(app_.WorkbooksObject().Object(u"Add")); }
 
 double AutomationFunctions::CountA(const Range& range) {
   return DoubleOf(
@@ -657,6 +690,34 @@ std::vector<Area> AutomationWorksheet::MergedAreas() {
         todo.push_back(Area{a.row1, a.col1, a.row2, middle});
         todo.push_back(Area{a.row1, middle + 1, a.row2, a.col2});
       }
+    }
+  }
+  return found;
+}
+
+// The sheet has no list of its filled cells either. WorksheetFunction.CountA of a part
+// tells whether it holds none (left out) or nothing else (taken whole); any other part
+// is halved along its longer side, as MergedAreas searches: an empty area or a block of
+// filled cells takes one call.
+std::vector<Area> AutomationWorksheet::FilledAreas(const Area& area) {
+  std::vector<Area> found;
+  const Dispatch function = app_.Object().Object(u"WorksheetFunction");
+  std::vector<Area> todo{area};
+  while (!todo.empty()) {
+    const Area a = todo.back();
+    todo.pop_back();
+    const double filled = DoubleOf(function.Value(u"CountA", {Arg(Object(a))}));
+    if (filled <= 0) continue;
+    if (filled >= static_cast<double>(a.Cells())) {
+      found.push_back(a);
+    } else if (a.Rows() >= a.Columns()) {
+      const long middle = a.row1 + a.Rows() / 2 - 1;
+      todo.push_back(Area{middle + 1, a.col1, a.row2, a.col2});
+      todo.push_back(Area{a.row1, a.col1, middle, a.col2});
+    } else {
+      const long middle = a.col1 + a.Columns() / 2 - 1;
+      todo.push_back(Area{a.row1, middle + 1, a.row2, a.col2});
+      todo.push_back(Area{a.row1, a.col1, a.row2, middle});
     }
   }
   return found;

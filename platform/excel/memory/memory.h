@@ -58,10 +58,12 @@
 //
 // Scale: a column stores 12-byte cells densely up to its last used row (a long column
 // in one block reserved for the grid's height), its texts side by side in the column's
-// own arena (no heap object a cell). End works on the runs of
-// non-empty cells (O(log n)); a whole-value Find builds a per-column index of the folded
+// own arena (no heap object a cell). End and FilledAreas work on the runs of
+// non-empty cells (O(log n) a column); a whole-value Find builds a per-column index of the folded
 // value texts on first use and keeps it up to date on every write and sort. Range.Value
-// of an area reads and writes the whole area in one call (ReadValues, WriteValues).
+// of an area reads and writes the whole area in one call (ReadValues, WriteValues; a
+// block of values whose kinds the caller knows is stored into empty cells where they
+// lie, its runs marked once: StoreValues).
 #pragma once
 
 #include <any>
@@ -210,6 +212,8 @@ class MemoryApplication : public Application {
 
   // ----- set-up and inspection for tests and the host stand-in -----
   virtual void SetMacroRunner(MacroRunner runner) = 0;
+  // ThisWorkbook saved under another name.
+  virtual void SetThisWorkbookName(TextView name) = 0;
   // The clipboard that Worksheet.Paste reads: a reader gives its text as a new string,
   // a viewer calls `use` with a view of the text it holds (valid during the call), so
   // that a long text is pasted without a copy of it.
@@ -218,6 +222,9 @@ class MemoryApplication : public Application {
   virtual void SetClipboardReader(std::function<Text()> reader) = 0;
   virtual void SetClipboardViewer(ClipboardViewer viewer) = 0;
   virtual void SetVersion(TextView version) = 0;
+  // Called with what is written on the status bar, each time: a text, or False when the
+  // application shows its own again (a host shows the progress it carries).
+  virtual void SetStatusBarObserver(std::function<void(const Variant&)> observer) = 0;
   virtual const FindSettings& RememberedFind() const = 0;
   virtual const TextToColumnsSettings& RememberedTextToColumns() const = 0;
   // What the next TextToColumns remembers from the last, as a platform may change it
@@ -236,6 +243,14 @@ class MemoryApplication : public Application {
   virtual void InjectFailure(std::string member, long number, std::string description, int afterCalls = 0,
                              int times = 1) = 0;
   virtual void ClearFailures() = 0;
+
+  // The cells the sheets' reads have looked at so far: one for each cell whose value or
+  // merged area is read (a value alone or in an area), each cell End steps over, each
+  // column FilledAreas and CountA look into and each area FilledAreas gives. Once more than `limit` have been
+  // looked at, every read raises Error 1004: tests bound the work of a walk so, without
+  // timing it, and a walk that would look at every cell of a sheet fails at once.
+  virtual std::uint64_t CellsRead() const = 0;
+  virtual void LimitCellsRead(std::uint64_t limit) = 0;
 };
 
 std::unique_ptr<MemoryApplication> CreateApplication(ApplicationOptions options = {});

@@ -86,6 +86,7 @@ void MemoryApplicationImpl::SetStatusBar(const Variant& textOrFalse) {
   } else {
     statusBar_ = vba::CStr(textOrFalse);
   }
+  if (statusBarObserver_) statusBarObserver_(statusBar_);
 }
 
 std::optional<xl::Range> MemoryApplicationImpl::Intersect(const xl::Range& a, const xl::Range& b) {
@@ -119,6 +120,11 @@ void MemoryApplicationImpl::GoTo(const xl::Range& reference) {
 void MemoryApplicationImpl::InjectFailure(std::string member, long number, std::string description, int afterCalls,
                                           int times) {
   failures_[std::move(member)] = Failure{number, std::move(description), afterCalls, times};
+}
+
+void MemoryApplicationImpl::CountRead(std::uint64_t cells) {
+  cellsRead_ += cells;
+  if (cellsRead_ > readLimit_) Raise(err::kApplication, "The sheets' reads passed the cells allowed them");
 }
 
 void MemoryApplicationImpl::CheckFailure(std::string_view member) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <optional>
 #include <span>
@@ -47,30 +48,54 @@ CellPos MemoryWorksheet::End(long row, long col, long direction) {
       return {prev ? *prev : 1, col};
     }
     case xlToRight: {
+      // Along a row every column is looked at: counted as read.
       const long last = std::min<long>(cols_, static_cast<long>(columns_.size()));
+      long c = col + 1;
       if (filled(row, col) && filled(row, col + 1)) {
-        long c = col + 1;
         while (c + 1 <= last && filled(row, c + 1)) ++c;
-        return {row, c};
+      } else {
+        while (c <= last && !filled(row, c)) ++c;
+        if (c > last) c = cols_;
       }
-      for (long c = col + 1; c <= last; ++c) {
-        if (filled(row, c)) return {row, c};
-      }
-      return {row, cols_};
+      book_.App().CountRead(static_cast<std::uint64_t>(std::max(0L, std::min(c, last + 1) - col)));
+      return {row, c};
     }
     case xlToLeft: {
+      long c = col - 1;
       if (filled(row, col) && filled(row, col - 1)) {
-        long c = col - 1;
         while (c - 1 >= 1 && filled(row, c - 1)) --c;
-        return {row, c};
+      } else {
+        c = std::min<long>(c, static_cast<long>(columns_.size()));
+        while (c >= 1 && !filled(row, c)) --c;
+        if (c < 1) c = 1;
       }
-      for (long c = std::min<long>(col - 1, static_cast<long>(columns_.size())); c >= 1; --c) {
-        if (filled(row, c)) return {row, c};
-      }
-      return {row, 1};
+      book_.App().CountRead(static_cast<std::uint64_t>(std::max(1L, col - c)));
+      return {row, c};
     }
     default: Raise(err::kApplication, "Unable to get the End property of the Range class");
   }
+}
+
+// ----- FilledAreas -----
+
+// Each column's runs of filled cells within the area, as areas one column wide.
+std::vector<Area> MemoryWorksheet::FilledAreas(const Area& area) {
+  Live();
+  CheckArea(area);
+  std::vector<Area> out;
+  const long last = std::min<long>(area.col2, static_cast<long>(columns_.size()));
+  for (long c = area.col1; c <= last; ++c) {
+    const Column* column = Col(c);
+    if (column == nullptr) continue;
+    const std::map<long, long>& runs = column->Runs();
+    auto run = runs.upper_bound(area.row1);
+    if (run != runs.begin() && std::prev(run)->second >= area.row1) --run;
+    for (; run != runs.end() && run->first <= area.row2; ++run) {
+      out.push_back({std::max(run->first, area.row1), c, std::min(run->second, area.row2), c});
+    }
+  }
+  book_.App().CountRead(static_cast<std::uint64_t>(std::max(0L, last - area.col1 + 1)) + out.size());
+  return out;
 }
 
 // ----- Find -----

@@ -314,6 +314,7 @@ void MemoryWorksheet::AddHyperlink(const xl::Range& anchor, TextView address, Te
 Variant MemoryWorksheet::CellValue(long row, long col) {
   Live();
   CheckCell(row, col);
+  book_.App().CountRead(1);
   const Column* c = Col(col);
   return c ? c->Value(row) : Variant();
 }
@@ -321,6 +322,7 @@ Variant MemoryWorksheet::CellValue(long row, long col) {
 void MemoryWorksheet::ReadValues(const Area& area, std::vector<Variant>& out) {
   Live();
   CheckArea(area);
+  book_.App().CountRead(static_cast<std::uint64_t>(area.Cells()));
   const auto cols = static_cast<std::size_t>(area.Columns());
   out.resize(static_cast<std::size_t>(area.Cells()));
   for (long c = area.col1; c <= area.col2; ++c) {
@@ -333,7 +335,7 @@ void MemoryWorksheet::ReadValues(const Area& area, std::vector<Variant>& out) {
   }
 }
 
-void MemoryWorksheet::WriteValues(const Area& area, std::span<const Variant> values) {
+void MemoryWorksheet::WriteArea(const Area& area, std::span<const Variant> values, bool typed) {
   Live();
   CheckArea(area);
   if (static_cast<std::int64_t>(values.size()) != area.Cells()) {
@@ -343,8 +345,24 @@ void MemoryWorksheet::WriteValues(const Area& area, std::span<const Variant> val
   CheckWritable(area, "Range.Value");
   const auto cols = static_cast<std::size_t>(area.Columns());
   for (long c = area.col1; c <= area.col2; ++c) {
-    EnsureCol(c).EnterValues(area.row1, area.row2, values.data() + (c - area.col1), cols);
+    Column& col = EnsureCol(c);
+    const Variant* first = values.data() + (c - area.col1);
+    if (typed) {
+      col.EnterValues(area.row1, area.row2, first, cols);
+    } else {
+      col.StoreValues(area.row1, area.row2, first, cols);
+    }
   }
+}
+
+void MemoryWorksheet::WriteValues(const Area& area, std::span<const Variant> values) { WriteArea(area, values, true); }
+
+void MemoryWorksheet::StoreValues(const Area& area, std::span<const Variant> values) { WriteArea(area, values, false); }
+
+void MemoryWorksheet::ReserveRows(const Area& area) {
+  Live();
+  CheckArea(area);
+  for (long c = area.col1; c <= area.col2; ++c) EnsureCol(c).ReserveRows(area.row2);
 }
 
 std::size_t MemoryWorksheet::HeldTextBytes(long col) const {
@@ -472,7 +490,9 @@ void MemoryWorksheet::ClearContents(std::span<const Area> areas) {
 std::int64_t MemoryWorksheet::CountFilled(const Area& area) {
   Live();
   std::int64_t n = 0;
-  for (long c = area.col1; c <= std::min<long>(area.col2, static_cast<long>(columns_.size())); ++c) {
+  const long last = std::min<long>(area.col2, static_cast<long>(columns_.size()));
+  book_.App().CountRead(static_cast<std::uint64_t>(std::max(0L, last - area.col1 + 1)));
+  for (long c = area.col1; c <= last; ++c) {
     if (Column* col = Col(c)) n += col->CountFilled(area.row1, area.row2);
   }
   return n;
@@ -560,7 +580,13 @@ void MemoryWorksheet::Reformat(const Area& area, Change&& change) {
       col.SetDefaultFormat(change(col.DefaultFormat()));
       for (long r = 1; r <= col.StoredRows(); ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
     } else {
-      for (long r = area.row1; r <= area.row2; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      // Rows past the stored ones hold the column's format: they are stored only when
+      // it changes.
+      const long stored = std::min(area.row2, col.StoredRows());
+      for (long r = area.row1; r <= stored; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      if (stored < area.row2 && change(col.DefaultFormat()) != col.DefaultFormat()) {
+        for (long r = std::max(area.row1, stored + 1); r <= area.row2; ++r) col.SetFormatAt(r, change(col.FormatAt(r)));
+      }
     }
   }
   if (!allRows) formatBox_ = formatBox_ ? Bounding(*formatBox_, area) : area;
@@ -736,13 +762,16 @@ void MemoryWorksheet::ClearFormats(std::span<const Area> areas) {
 Variant MemoryWorksheet::RowsHidden(long row1, long row2) {
   Live();
   CheckArea({row1, 1, row2, 1});
-  std::optional<Variant> acc;
-  for (long r = row1; r <= row2; ++r) {
-    const bool h = static_cast<std::size_t>(r) < rowHidden_.size() && rowHidden_[static_cast<std::size_t>(r)];
-    Combine(acc, h);
-    if (acc->IsNull()) break;
+  // Rows past the flags held are shown.
+  const auto held = static_cast<long>(rowHidden_.size()) - 1;
+  const bool first = row1 <= held && rowHidden_[static_cast<std::size_t>(row1)] != 0;
+  if (row1 <= held) {
+    const auto from = rowHidden_.begin() + row1;
+    const auto to = rowHidden_.begin() + std::min(row2, held) + 1;
+    if (std::find(from, to, first ? 0 : 1) != to) return Variant::Null();
   }
-  return *acc;
+  if (first && row2 > held) return Variant::Null();
+  return Variant(first);
 }
 
 void MemoryWorksheet::SetRowsHidden(long row1, long row2, bool hidden) {
@@ -992,6 +1021,7 @@ std::vector<Hyperlink> MemoryWorksheet::CellHyperlinks(const Area& area) {
 
 std::optional<Area> MemoryWorksheet::MergedAreaAt(long row, long col) {
   Live();
+  book_.App().CountRead(1);
   std::optional<Area> found;
   merges_.ForEachOverlapping({row, col, row, col}, [&](const Area& m) { found = m; });
   return found;

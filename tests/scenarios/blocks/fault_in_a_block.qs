@@ -33,3 +33,5 @@ quillary: answered OK (queued)
 quillary: message [OK]* [Cancel]
   ( Paste V ): OK to continue processing downward?
 quillary: answered Cancel (queued)
+quillary: line 12: fault: First >= HyphenSecond, the Item R5-R2
+#### expected status 1

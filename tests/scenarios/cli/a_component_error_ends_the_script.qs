@@ -6,4 +6,4 @@ print sheets
 #### expected output
 #### expected errors
 quillary: line 4: error 91 in NextButtonClick: Quillary: Object variable or With block variable not set
-#### expected status 1
+#### expected status 4

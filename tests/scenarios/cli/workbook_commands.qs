@@ -52,4 +52,4 @@ Sheet1	-1 (visible)	active
 #### expected errors
 quillary: line 29: error 1004 in InitPlace: Quillary: Method 'Add' of object 'Sheets' failed
 quillary: line 37: error 1004 in Quillary: Range.Value: The cell or chart you're trying to change is on a protected sheet.
-#### expected status 1
+#### expected status 4

@@ -110,3 +110,6 @@ quillary: message (information) [OK]
 
   Alternatively, change the Mode to IgnoreIndex# and apply "COMPARE 2/Uniques" again.
 quillary: answered OK (queued)
+quillary: line 11: fault: Has More Than 1 Hyphen, the Item R1-R2-R3, in these cells of Sheet1:
+  E1	R1-R2-R3
+#### expected status 1

@@ -68,3 +68,6 @@ quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
 quillary: answered UseNew (queued)
 quillary: the Query form is shown
 quillary: the active cell is $A$1
+quillary: line 16: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
+  a	A1, A2
+#### expected status 1

@@ -13,3 +13,4 @@ print count
 
 #### expected errors
 quillary: break key answered "6"
+#### expected status 130

@@ -57,3 +57,6 @@ quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
 quillary: answered UseNew (queued)
 quillary: the Query form is shown
 quillary: the active cell is $A$1
+quillary: line 13: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
+  a	A1, A3
+#### expected status 1

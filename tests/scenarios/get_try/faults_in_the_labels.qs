@@ -41,5 +41,11 @@ True
 #### expected errors
 quillary: the Query form is shown
 quillary: the active cell is $A$1
+quillary: line 12: fault: Duplicate, the Item R2, in these cells of Sheet1:
+  A1	R1, R2
+  A2	R2
 quillary: the Query form is shown
 quillary: the active cell is $A$2
+quillary: line 23: fault: Has More Than 1 Hyphen, the Item R1-R2-R3, in these cells of Sheet1:
+  A2	R1-R2-R3
+#### expected status 1

@@ -40,6 +40,9 @@ Duplicates_Summary\nDup\t     2\tCapacitor 100nF\nDup\t     2\tMicrocontroller\n
 #### expected errors
 quillary: the Query form is shown
 quillary: the active cell is $A$2
+quillary: line 13: fault: Duplicate, the Item R2, in these cells of Parts:
+  A2	R1, R2, R5-R7
+  A7	R2
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 
@@ -74,3 +77,8 @@ quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
 quillary: answered UseNew (queued)
 quillary: the Query form is shown
 quillary: the active cell is $B$3
+quillary: line 25: fault: Duplicate, 3 Items are each in more than one cell of Parts:
+  Capacitor 100nF	B3, B10
+  Microcontroller	B4, B12
+  Resistor 10k	B2, B7
+#### expected status 1

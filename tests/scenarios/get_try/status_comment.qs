@@ -58,6 +58,8 @@ quillary: message (information) [OK]
 
   You can Right-click the cell of the comment box and use Quillary's "Copy Comment Text" to copy the text into the clipboard for pasting.
 quillary: answered OK (default)
+quillary: line 17: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
+  a	A1, A3
 quillary: the Query form is shown
 quillary: the active cell is $A$1
 quillary: message [OK]* [Cancel]
@@ -67,6 +69,8 @@ quillary: message [OK]* [Cancel]
 
   OK to replace the existing comment box?
 quillary: answered Cancel (queued)
+quillary: line 26: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
+  b	A1, A2
 quillary: the Query form is shown
 quillary: the active cell is $A$1
 quillary: message [OK]* [Cancel]
@@ -76,6 +80,8 @@ quillary: message [OK]* [Cancel]
 
   OK to replace the existing comment box?
 quillary: answered OK (queued)
+quillary: line 29: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
+  b	A1, A2
 quillary: message [OK]* [Cancel]
   (  ): There is a comment box in the top-left corner cell of the selection which will be removed so that the current results using IgnoreIndex# can be indicated.
 
@@ -91,3 +97,6 @@ quillary: the active cell is $A$1
 quillary: message (information) [OK]
   (  ): PROTECTED CELL - Can not use comment box for status.
 quillary: answered OK (default)
+quillary: line 41: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
+  b	A1, A2
+#### expected status 1

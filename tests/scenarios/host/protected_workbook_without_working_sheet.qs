@@ -1,6 +1,7 @@
 # A workbook whose structure is protected cannot take the working sheet the Item lists
-# live on. While it has none, Get/Try, COMPARE 2/Uniques and the block engine say so
-# and stop before they change anything; once it has one, they run.
+# live on. While it has none, Get/Try, COMPARE 2/Uniques, the block engine and the
+# parser (here over its own source cells) say so and stop before they change anything;
+# once it has one, they run.
 new
 cell A1 R2
 cell A2 R1
@@ -13,6 +14,11 @@ select A1:A2,C1
 call Actions "COMPARE 2/Uniques"
 select A1:A2
 call Paste_V Paste_V
+select A1:A2
+set ParseForm.ParsingCtrlText.Value ,>o_
+set MailBoxForm.Message.Caption $A$1:$A$2
+set MailBoxForm.shtDiffRpt.Caption Sheet1
+call Parser
 print sheets
 print control MainUserForm.TextBox1.Value
 print cells A1:C2
@@ -43,6 +49,11 @@ quillary: message (information) [OK]
 quillary: answered OK (default)
 quillary: message (information) [OK]
   ( Paste V ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
+
+  This Action will NOT execute.
+quillary: answered OK (default)
+quillary: message (information) [OK]
+  (  ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
 
   This Action will NOT execute.
 quillary: answered OK (default)

@@ -51,6 +51,9 @@ quillary: message (information) [OK]
 
   You can Right-click the cell of the comment box and use Quillary's "Copy Comment Text" to copy the text into the clipboard for pasting.
 quillary: answered OK (default)
+quillary: line 16: fault: Duplicate, 2 Items are each in more than one cell of Sheet1:
+  apple	A1, A3
+  pear	A2, A5
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event diffdupsButtonClick
@@ -73,3 +76,7 @@ quillary: message [OK]* [Cancel]
 
   OK to replace the existing comment box?
 quillary: answered OK (default)
+quillary: line 22: fault: Duplicate, 2 Items are each in more than one cell of Sheet1:
+  apple	A1, A3
+  pear	A2, A5
+#### expected status 1

@@ -1,5 +1,7 @@
-# In the duplicates walk, a Replace in the top-left cell of the selection (here the
-# first cell of the second name) does not make the walk start that name again: the
+# In the duplicates walk the replacement text belongs to the name shown: when the walk
+# goes on from apple to pear, the "Replace with" box holds pear, so a Replace there
+# never writes apple over a pear. A Replace in the top-left cell of the selection (here
+# the first cell of the second name) does not make the walk start that name again: the
 # next Next shows the name's next cell, and the one after it ends the list.
 new
 cell A1 pear
@@ -10,17 +12,19 @@ select A1:A4
 set MainUserForm.CheckBox1.Value True
 set MainUserForm.CheckBox3.Value True
 answer queryend Different
-answer message OK Cancel
+answer message OK OK
 query-events NextButton_Click NextButton_Click ReplaceButtonClick NextButton_Click NextButton_Click
 call GetSubtractSortCnt
 print cells A1:A4
 print comments
+print control QueryUserForm.TextBox2.Value
 #### expected output
-apple
+pear
 apple
 pear
 apple
-A1	hidden	repl'd: "pear" "apple"
+A1	hidden	Duplicates_Summary\nDup\t     2\tapple\nDup\t     2\tpear
+pear
 #### expected errors
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$2
@@ -32,6 +36,12 @@ quillary: end of the Query pass [Repeat] [Different]*
 quillary: answered Different (queued)
 quillary: the active cell is $A$1
 quillary: Query event ReplaceButtonClick
+quillary: message (information) [OK]
+  No change.
+
+  The replacement text specified 
+  is the same as the original text.
+quillary: answered OK (queued)
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
 quillary: the active cell is $A$3
@@ -44,10 +54,12 @@ quillary: message (information) [OK]
   Choose "Different Name" to cycle back to the first Duplicate to review again.
 quillary: answered OK (queued)
 quillary: the active cell is $A$3
-quillary: message [OK]* [Cancel]
-  (  ): There is a comment box in the top-left corner cell of the selection which will be removed so that the current results using IgnoreIndex# can be indicated.
+quillary: message (information) [OK]
+  (  ): A new Comment Box has been placed in the top-left cell of the first area of your selection.
 
-  You can Right-click the Cell of the comment box and use Quillary's "Copy Comment Text" to copy the text into the clipboard for pasting.
-
-  OK to replace the existing comment box?
-quillary: answered Cancel (queued)
+  You can Right-click the cell of the comment box and use Quillary's "Copy Comment Text" to copy the text into the clipboard for pasting.
+quillary: answered OK (default)
+quillary: line 17: fault: Duplicate, 2 Items are each in more than one cell of Sheet1:
+  apple	A2, A4
+  pear	A1, A3
+#### expected status 1

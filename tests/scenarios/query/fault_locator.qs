@@ -37,6 +37,8 @@ quillary: end of the Query pass [Repeat]
   Found all the cells having R1-R2-R3
 quillary: answered Repeat (queued)
 quillary: the active cell is $A$2
+quillary: line 11: fault: Has More Than 1 Hyphen, the Item R1-R2-R3, in these cells of Sheet1:
+  A2	C4, R1-R2-R3
 quillary: message (information) [OK]
   FAULT: "Has More Than 1 Hyphen"
 
@@ -53,3 +55,5 @@ quillary: message (information) [OK]
 quillary: answered OK (default)
 quillary: the Query form is shown
 quillary: the active cell is $A$2
+quillary: line 18: fault: Has More Than 1 Hyphen, the Item O'R1-R2-R3
+#### expected status 1

@@ -50,3 +50,4 @@ quillary: message (information) [OK]
 
   Please take steps to be sure your selections are not persuaded to expand unexpectedly due to Merged Cells.
 quillary: answered OK (queued)
+#### expected status 1

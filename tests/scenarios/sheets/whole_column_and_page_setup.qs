@@ -24,3 +24,4 @@ quillary: message (information) [OK]
 
   Please make another selection.
 quillary: answered OK (queued)
+#### expected status 1

@@ -8,4 +8,4 @@ short
 #### expected errors
 quillary: note: Notes!B2: the text of 40000 characters was cut to the 32767 a cell holds
 quillary: line 5: 'tests/scenarios/workbook/no_such_folder' does not exist
-#### expected status 1
+#### expected status 4

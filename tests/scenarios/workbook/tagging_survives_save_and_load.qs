@@ -89,3 +89,7 @@ quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
 quillary: answered UseNew (queued)
 quillary: the Query form is shown
 quillary: the active cell is $A$1
+quillary: line 17: fault: Duplicate, 2 Items are each in more than one cell of Sheet1:
+  a	A1, A3
+  c	A2, A5
+#### expected status 1

@@ -98,3 +98,8 @@ quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
 quillary: answered UseNew (queued)
 quillary: the Query form is shown
 quillary: the active cell is $A$3
+quillary: line 19: fault: Duplicate, 3 Items are each in more than one cell of Names:
+  Capacitor 100nF	A3, A7
+  LED red	A6, A9
+  Resistor 10k	A2, A5
+#### expected status 1

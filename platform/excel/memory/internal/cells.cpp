@@ -440,6 +440,18 @@ CellStore::~CellStore() {
   }
 }
 
+void CellStore::Expect(std::size_t rows) {
+  if (rows <= capacity_) return;
+  // Grown by doubling, a column maps the grid only once it passes the first capacity
+  // at or above kBigBlockBytes (twice a size below it at most): one expected below that
+  // stays on the heap, at its size.
+  if (rows * sizeof(Cell) >= 2 * kBigBlockBytes) return Reserve(rows);
+  void* more = std::realloc(static_cast<void*>(data_), rows * sizeof(Cell));
+  if (more == nullptr) throw std::bad_alloc();
+  data_ = static_cast<Cell*>(more);
+  capacity_ = rows;
+}
+
 void CellStore::Reserve(std::size_t rows) {
   if (rows <= capacity_) return;
   if (rows * sizeof(Cell) >= kBigBlockBytes && gridRows_ >= rows) {
@@ -607,26 +619,48 @@ TextView Column::SearchView(long row, long lookIn, Text& scratch) const {
   return scratch;
 }
 
-void Column::Enter(long row, const Variant& value) {
+namespace {
+
+bool Clears(const Variant& v) { return v.IsEmpty() || v.IsNull(); }
+
+// What a value the caller knows makes of a cell: a text stays a text, as typed after
+// "'"; any other value is itself.
+Typed Known(const Variant& v) {
   Typed t;
-  switch (value.Type()) {
+  switch (v.Type()) {
     case VarType::Empty:
-    case VarType::Null: Clear(row); return;
+    case VarType::Null: break;
     case VarType::Number:
       t.kind = CellKind::Number;
-      t.number = value.AsNumber();
+      t.number = v.AsNumber();
       break;
     case VarType::Boolean:
       t.kind = CellKind::Boolean;
-      t.boolean = value.AsBool();
+      t.boolean = v.AsBool();
       break;
     case VarType::Error:
       t.kind = CellKind::Error;
-      t.error = value.AsError();
+      t.error = v.AsError();
       break;
-    case VarType::String: EnterTyped(row, value.AsText()); return;
+    case VarType::String:
+      t.kind = CellKind::Text;
+      t.text = Cut(v.AsText());
+      t.prefixed = true;
+      break;
   }
-  Store(row, t);
+  return t;
+}
+
+}  // namespace
+
+void Column::Enter(long row, const Variant& value) {
+  if (Clears(value)) {
+    Clear(row);
+  } else if (value.IsText()) {
+    EnterTyped(row, value.AsText());
+  } else {
+    Store(row, Known(value));
+  }
 }
 
 void Column::EnterValues(long row1, long row2, const Variant* values, std::size_t stride) {
@@ -639,6 +673,60 @@ void Column::EnterValues(long row1, long row2, const Variant* values, std::size_
   }
   if (last != 0) Touch(last);
   for (long r = row1; r <= row2; ++r, values += stride) Enter(r, *values);
+}
+
+void Column::StoreValues(long row1, long row2, const Variant* values, std::size_t stride) {
+  const auto at = [&](long r) -> const Variant& { return values[static_cast<std::size_t>(r - row1) * stride]; };
+  long last = 0;
+  for (long r = row1; r <= row2; ++r) {
+    if (!Clears(at(r))) last = r;
+  }
+  if (CountFilled(row1, row2) != 0) {
+    // Over cells that hold something each value goes as Store and Clear take it.
+    if (last != 0) Touch(last);
+    for (long r = row1; r <= row2; ++r) {
+      if (Clears(at(r))) {
+        Clear(r);
+      } else {
+        Store(r, Known(at(r)));
+      }
+    }
+    return;
+  }
+  // Rows that hold nothing, as a list's place: each cell takes its value where it
+  // lies, and the runs are made once for the whole band.
+  if (last == 0) return;
+  Touch(last);
+  Cell* cells = cells_.Data();
+  std::uint64_t stored = 0;
+  long runFrom = 0;  // the first row of the run being stored
+  // The first run after the band: each run stored goes just before it.
+  const auto after = runs_.upper_bound(row1);
+  for (long r = row1; r <= last; ++r) {
+    const Variant& v = at(r);
+    if (Clears(v)) {
+      if (runFrom != 0) MarkFilledRun(runFrom, r - 1, after);
+      runFrom = 0;
+      continue;
+    }
+    if (runFrom == 0) runFrom = r;
+    Cell& c = cells[r - 1];
+    const Typed t = Known(v);
+    switch (t.kind) {
+      case CellKind::Number: c.u.number = t.number; break;
+      case CellKind::Boolean: c.u.boolean = t.boolean; break;
+      case CellKind::Error: c.u.error = t.error; break;
+      default: c.u.text = texts_.Add(t.text); break;
+    }
+    c.SetKind(t.kind);
+    c.SetPrefixed(t.prefixed);
+    ++stored;
+  }
+  MarkFilledRun(runFrom, last, after);
+  changes_ += stored;
+  if (index_) {
+    for (long r = row1; r <= last; ++r) IndexAdd(r);
+  }
 }
 
 void Column::EnterTyped(long row, TextView typed) {
@@ -784,6 +872,21 @@ void Column::MarkFilled(long row) {
   } else {
     runs_.emplace_hint(next, row, row);
   }
+}
+
+void Column::MarkFilledRun(long first, long last, std::map<long, long>::iterator next) {
+  if (next != runs_.end() && next->first == last + 1) {
+    last = next->second;
+    next = runs_.erase(next);
+  }
+  if (next != runs_.begin()) {
+    const auto prev = std::prev(next);
+    if (prev->second == first - 1) {
+      prev->second = last;
+      return;
+    }
+  }
+  runs_.emplace_hint(next, first, last);
 }
 
 void Column::MarkEmpty(long row) {

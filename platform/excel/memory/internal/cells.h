@@ -161,6 +161,10 @@ class CellStore {
   const Cell* Data() const { return data_; }
   // Grows to `rows` cells, the new ones empty with `format`.
   void Resize(std::size_t rows, std::uint32_t format);
+  // Room for the `rows` cells the column is about to hold, so that growing to them
+  // moves nothing: a column that long is given the grid's height at once, a shorter one
+  // that many cells of the heap.
+  void Expect(std::size_t rows);
 
  private:
   void Reserve(std::size_t rows);
@@ -184,6 +188,8 @@ class Column {
   Column& operator=(const Column&) = delete;
 
   long StoredRows() const { return static_cast<long>(cells_.Size()); }
+  // Room for the rows down to `lastRow`, which are about to be written.
+  void ReserveRows(long lastRow) { cells_.Expect(static_cast<std::size_t>(lastRow)); }
   bool IsFilled(long row) const {
     const Cell* c = At(row);
     return c && c->Kind() != CellKind::Empty;
@@ -232,6 +238,9 @@ class Column {
   // Enters values[0], values[stride], ... into rows [row1, row2], each as Enter does.
   void EnterValues(long row1, long row2, const Variant* values, std::size_t stride);
   void EnterTyped(long row, TextView typed);
+  // Stores values[0], values[stride], ... into rows [row1, row2] as the caller knows
+  // them: a text as a text (as typed after "'"), any other value as Enter does.
+  void StoreValues(long row1, long row2, const Variant* values, std::size_t stride);
   // Stores a file's cell as it is (`scratch` is working memory).
   void StoreFileCell(long row, const FileCell& cell, Text& scratch);
   void Clear(long row);
@@ -302,6 +311,9 @@ class Column {
   void Tidy();
   void CompactTexts();
   void MarkFilled(long row);
+  // Rows first to last, all empty before, are filled; `next` is the first run after
+  // them.
+  void MarkFilledRun(long first, long last, std::map<long, long>::iterator next);
   void MarkEmpty(long row);
   void IndexRemove(long row);
   // Takes the filled rows lo..hi out of the Find index, before their cells go.

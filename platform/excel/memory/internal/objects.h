@@ -6,6 +6,7 @@
 
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,11 +118,14 @@ class MemoryWorksheet final : public FileSheet {
   void SetValue(const Area& area, const Variant& value) override;
   void ReadValues(const Area& area, std::vector<Variant>& out) override;
   void WriteValues(const Area& area, std::span<const Variant> values) override;
+  void StoreValues(const Area& area, std::span<const Variant> values) override;
+  void ReserveRows(const Area& area) override;
   Text CellFormula(long row, long col) override;
   bool CellHasFormula(long row, long col) override;
   void ClearContents(std::span<const Area> areas) override;
   void ClearFormats(std::span<const Area> areas) override;
   CellPos End(long row, long col, long direction) override;
+  std::vector<Area> FilledAreas(const Area& area) override;
   std::optional<CellPos> Find(std::span<const Area> within, const FindArgs& args) override;
   std::optional<CellPos> FindNext(std::span<const Area> within, std::optional<CellPos> after) override;
   void Sort(const Area& block, const SortArgs& args) override;
@@ -193,6 +197,9 @@ class MemoryWorksheet final : public FileSheet {
   Column& EnsureCol(long col);
   // Paste of the clipboard's text.
   void PasteText(const xl::Range& destination, TextView text);
+  // Range.Value = array: the checks, then each column's values entered with the entry
+  // rules (`typed`) or stored as the caller knows them.
+  void WriteArea(const Area& area, std::span<const Variant> values, bool typed);
   // The column that `count` entries down from (row1, col) go to, once the sheet allows
   // them; nullptr for no entries.
   Column* EntryColumn(long row1, long col, std::size_t count);
@@ -403,6 +410,7 @@ class MemoryApplicationImpl final : public MemoryApplication {
   WindowCollection& Windows() override { return windows_; }
   xl::WorksheetFunction& WorksheetFunction() override { return function_; }
   Text ThisWorkbookName() const override { return options_.thisWorkbookName; }
+  void SetThisWorkbookName(TextView name) override { options_.thisWorkbookName = Text(name); }
   Variant Run(TextView macro, std::span<Variant> args) override;
   bool ScreenUpdating() const override { return screenUpdating_; }
   void SetScreenUpdating(bool on) override { screenUpdating_ = on; }
@@ -434,6 +442,9 @@ class MemoryApplicationImpl final : public MemoryApplication {
   }
   void SetClipboardViewer(ClipboardViewer viewer) override { clipboard_ = std::move(viewer); }
   void SetVersion(TextView version) override { version_ = Text(version); }
+  void SetStatusBarObserver(std::function<void(const Variant&)> observer) override {
+    statusBarObserver_ = std::move(observer);
+  }
   MemoryWorkbook& AddWorkbook(GridSize grid) override;
   const FindSettings& RememberedFind() const override { return find_; }
   const TextToColumnsSettings& RememberedTextToColumns() const override { return textToColumns_; }
@@ -443,6 +454,8 @@ class MemoryApplicationImpl final : public MemoryApplication {
   void InjectFailure(std::string member, long number, std::string description, int afterCalls = 0,
                      int times = 1) override;
   void ClearFailures() override { failures_.clear(); }
+  std::uint64_t CellsRead() const override { return cellsRead_; }
+  void LimitCellsRead(std::uint64_t limit) override { readLimit_ = limit; }
 
   // ----- for the memory backend and its tests -----
   void SetUsableSize(double height, double width) {
@@ -462,6 +475,8 @@ class MemoryApplicationImpl final : public MemoryApplication {
   }
   // Raises the injected failure of the member when one is due.
   void CheckFailure(std::string_view member);
+  // Counts `cells` more looked at by a read (CellsRead), which raises past the limit.
+  void CountRead(std::uint64_t cells);
 
   // ----- for the memory backend -----
   FindSettings& FindState() { return find_; }
@@ -496,6 +511,7 @@ class MemoryApplicationImpl final : public MemoryApplication {
   bool screenUpdating_ = true;
   long cursor_ = xlDefault;
   Variant statusBar_ = false;
+  std::function<void(const Variant&)> statusBarObserver_;
   bool displayStatusBar_ = true;
   bool displayAlerts_ = true;
   long commentIndicator_ = xlCommentIndicatorOnly;
@@ -507,6 +523,8 @@ class MemoryApplicationImpl final : public MemoryApplication {
   std::size_t threadedSortRows_ = std::size_t{1} << 16;
   std::size_t sortThreads_ = 0;
   std::map<std::string, Failure, std::less<>> failures_;
+  std::uint64_t cellsRead_ = 0;
+  std::uint64_t readLimit_ = UINT64_MAX;
 };
 
 }  // namespace quillary::xl::memory

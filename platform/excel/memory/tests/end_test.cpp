@@ -1,3 +1,8 @@
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "platform/excel/memory/tests/fixture.h"
 
 namespace quillary::xl::memory {
@@ -73,6 +78,50 @@ TEST_F(End, FollowsWritesAndClears) {
   EXPECT_EQ(R("B3").End(xlDown).Row(), 7);
   R("B7").SetValue(u"");
   EXPECT_EQ(R("B3").End(xlDown).Row(), 8);
+}
+
+// The filled cells of an area, cell by cell: what FilledAreas must cover exactly.
+std::set<std::pair<long, long>> FilledOneByOne(MemoryWorksheet& sheet, const Area& a) {
+  std::set<std::pair<long, long>> filled;
+  for (long r = a.row1; r <= a.row2; ++r) {
+    for (long c = a.col1; c <= a.col2; ++c) {
+      if (!sheet.CellValue(r, c).IsEmpty() || sheet.CellHasFormula(r, c)) filled.insert({r, c});
+    }
+  }
+  return filled;
+}
+
+TEST_F(End, FilledAreasCoverTheFilledCellsOfAnAreaOnce) {
+  R("B6").ClearContents();
+  R("C7").SetValue(u"=\"\"");  // a formula showing nothing is filled
+  R("A8").SetValue(u"'");      // so is an empty text
+  for (const char* a : {"A1:F9", "B3:B8", "C5:E9", "B6", "G1:H3", "A5:F5"}) {
+    SCOPED_TRACE(a);
+    const Area area = R(a).FirstArea();
+    std::set<std::pair<long, long>> covered;
+    for (const Area& f : sheet->FilledAreas(area)) {
+      EXPECT_TRUE(area.Contains(f));
+      for (long r = f.row1; r <= f.row2; ++r) {
+        for (long c = f.col1; c <= f.col2; ++c) EXPECT_TRUE(covered.insert({r, c}).second) << "twice";
+      }
+    }
+    EXPECT_EQ(covered, FilledOneByOne(*sheet, area));
+  }
+}
+
+TEST_F(End, ReadsPastTheirLimitRaise) {
+  // Two cells far apart: every read of the sheet counts the cells it looks at, not the
+  // ones it passes over.
+  R("XFD1048576").SetValue(u"z");
+  const std::uint64_t before = app->CellsRead();
+  EXPECT_EQ(sheet->FilledAreas(Area{1, 1, 1048576, 16384}).size(), 8u);
+  EXPECT_EQ(R("XFD1").End(xlDown).Row(), 1048576);
+  EXPECT_LT(app->CellsRead() - before, 16384u + 20u);
+  app->LimitCellsRead(app->CellsRead() + 100);
+  std::vector<Variant> values;
+  EXPECT_EQ(ErrorOf([&] { sheet->ReadValues(Area{1, 1, 101, 1}, values); }), err::kApplication);
+  EXPECT_TRUE(values.empty()) << "refused before any room is taken";
+  EXPECT_EQ(ErrorOf([&] { static_cast<void>(R("A1").End(xlToRight)); }), err::kApplication);
 }
 
 class SmallGridEnd : public SheetTest {

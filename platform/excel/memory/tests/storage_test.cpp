@@ -120,6 +120,16 @@ TEST(CellChanges, EveryChangeOfACellMovesTheCount) {
          s.WriteValues({9, 1, 9, 2}, values);
        },
        true},
+      {"values stored",
+       [&](MemoryWorksheet& s) {
+         s.StoreValues({9, 1, 9, 2}, values);
+       },
+       true},
+      {"values stored over filled cells",
+       [&](MemoryWorksheet& s) {
+         s.StoreValues({1, 2, 2, 2}, values);
+       },
+       true},
       {"typed texts", [&](MemoryWorksheet& s) { s.EnterTexts(8, 1, typed); }, true},
       {"a file's cells", [&](MemoryWorksheet& s) { s.StoreCells(7, 1, std::span(&stored, 1)); }, true},
       {"a cleared cell", [&](MemoryWorksheet& s) { s.ClearContents(first); }, true},
@@ -168,6 +178,11 @@ TEST(CellChanges, EveryChangeOfACellMovesTheCount) {
       {"a format",
        [](MemoryWorksheet& s) {
          s.SetFormat({1, 1, 3, 1}, FormatKey::FontBold, Variant(true));
+       },
+       false},
+      {"rows reserved",
+       [](MemoryWorksheet& s) {
+         s.ReserveRows({1, 1, 300000, 5});
        },
        false},
       {"a merge over empty cells",

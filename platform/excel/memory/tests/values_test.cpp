@@ -220,6 +220,78 @@ TEST_F(ValueEntry, ABlockWriteLeavesTheCellsAsSingleWritesDo) {
   EXPECT_EQ(sheet->UsedRange().Address(), single.UsedRange().Address());
 }
 
+// Values stored as the caller knows them make the cells their entries make when each
+// text is typed after "'" and anything else is written as itself: in a fresh column (the
+// values stored where they lie, the runs made once), in the text format, over cells
+// that held values, below a column the Find index already covers and between two cells
+// whose runs the stored ones join.
+TEST_F(ValueEntry, StoredValuesAreTheCellsTheirTypedEntriesMake) {
+  const std::vector<Variant> stored = {u"007",
+                                       u"=1+1",
+                                       u"TRUE",
+                                       u"#N/A",
+                                       u"'x",
+                                       u"",
+                                       u"1,000",
+                                       Variant(Text(40000, u'x')),
+                                       u"\u0101bc",
+                                       2.5,
+                                       true,
+                                       Variant(CellError::Div0),
+                                       Variant(),
+                                       u"after a gap",
+                                       Variant::Null(),
+                                       u"007"};
+  const auto rows = static_cast<long>(stored.size());
+  auto& typed = dynamic_cast<MemoryWorksheet&>(book->Worksheets().Add());
+  for (MemoryWorksheet* s : {sheet, &typed}) {
+    s->Range(u"B:B").SetNumberFormat(u"@");
+    for (long r = 3; r <= rows + 3; r += 4) s->Cells(r, 3).SetValue(u"old");
+    s->Cells(1, 4).SetValue(u"'007");
+    s->Cells(1, 5).SetValue(u"above");
+    s->Cells(rows + 2, 5).SetValue(u"below");
+    // The Find index of column D, made before the values come.
+    ASSERT_TRUE(s->Range(u"D:D").Find({.What = u"007", .LookIn = xlValues, .LookAt = xlWhole}));
+  }
+  for (long c = 1; c <= 5; ++c) {
+    sheet->Range(sheet->Cells(2, c), sheet->Cells(rows + 1, c)).StoreValues(stored);
+    for (long r = 0; r < rows; ++r) {
+      const Variant& v = stored[static_cast<std::size_t>(r)];
+      typed.Cells(r + 2, c).SetValue(v.IsText() ? Variant(u"'" + v.AsText()) : v);
+    }
+  }
+  for (long c = 1; c <= 5; ++c) {
+    for (long r = 1; r <= rows + 2; ++r) {
+      EXPECT_EQ(sheet->CellValue(r, c), typed.CellValue(r, c)) << r << "," << c;
+      EXPECT_EQ(sheet->CellFormula(r, c), typed.CellFormula(r, c)) << r << "," << c;
+    }
+    for (long r = 1; r <= rows + 2; ++r) {
+      EXPECT_EQ(sheet->End(r, c, xlDown).row, typed.End(r, c, xlDown).row) << r << "," << c;
+      EXPECT_EQ(sheet->End(r, c, xlUp).row, typed.End(r, c, xlUp).row) << r << "," << c;
+    }
+    EXPECT_EQ(sheet->NextFilledRow(c, 2), typed.NextFilledRow(c, 2)) << c;
+  }
+  EXPECT_EQ(sheet->UsedRange().Address(), typed.UsedRange().Address());
+  const auto found = [](MemoryWorksheet& s, const char16_t* what) {
+    std::vector<long> hits;
+    std::optional<xl::Range> hit = s.Range(u"D:D").Find({.What = what, .LookIn = xlValues, .LookAt = xlWhole});
+    for (; hit && (hits.empty() || hit->Row() != hits.front()); hit = s.Range(u"D:D").FindNext(&*hit)) {
+      hits.push_back(hit->Row());
+    }
+    return hits;
+  };
+  EXPECT_EQ(found(*sheet, u"007"), (std::vector<long>{2, 17, 1}));
+  EXPECT_EQ(found(*sheet, u"007"), found(typed, u"007"));
+  EXPECT_EQ(found(*sheet, u"after a gap"), found(typed, u"after a gap"));
+  // A wrong size, an injected failure and a protected sheet are refused as for SetValues.
+  EXPECT_EQ(ErrorOf([&] { R("A1:B2").StoreValues(stored); }), 1004);
+  app->InjectFailure("Range.Value", 1004, "injected");
+  EXPECT_EQ(ErrorOf([&] { R("F1:F2").StoreValues(std::vector<Variant>{1, 2}); }), 1004);
+  sheet->Protect();
+  EXPECT_EQ(ErrorOf([&] { R("F1:F2").StoreValues(std::vector<Variant>{1, 2}); }), 1004);
+  EXPECT_TRUE(R("F1").Value().IsEmpty());
+}
+
 // A block read into the array of an earlier read takes each value as it is now: a text
 // over a longer one, over a number or an Empty, and anything else over a text.
 TEST_F(ValueEntry, BlocksReadAgainIntoOneArrayHoldTheirOwnValues) {

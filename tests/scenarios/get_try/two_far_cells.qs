@@ -1,0 +1,29 @@
+# A sheet holding two cells, its first and its last: its used range is the whole sheet,
+# 17 billion cells, yet Get/Try, "Case||  Upper" and the Query's search over it read only
+# what it holds (and end at once).
+new
+cell A1 alpha
+cell XFD1048576 "omega, alpha"
+set MainUserForm.CheckBox1.Value True
+select A:XFD
+call GetSubtractSortCnt
+print window
+print control MainUserForm.Label2.Caption
+select A:XFD
+call Actions "Case||  Upper"
+print cells A1
+print cells XFD1048576
+select B1
+set QueryUserForm.Textbox1.Value OMEGA
+query-events NextButton_Click
+call GoQueryUserForm
+#### expected output
+alpha,omega,alpha
+ IgnrIndex  Count = 3
+ALPHA
+OMEGA, ALPHA
+#### expected errors
+quillary: the Query form is shown; sending its events
+quillary: the active cell is $B$1
+quillary: Query event NextButton_Click
+quillary: the active cell is $XFD$1048576
