@@ -359,6 +359,10 @@ def kind_of(ours, theirs):
     return {"n": "number", "s": "text", "b": "boolean", "e": "error value"}[ours[0]]
 
 
+# A run that met a fault in the data (status 1) went on, and saved.
+WENT_ON = (0, 1)
+
+
 def run(quillary, script, cwd):
     return subprocess.run([quillary, "run", "-"], input=script, cwd=cwd, capture_output=True, text=True, timeout=300)
 
@@ -474,8 +478,8 @@ def check(quillary, path, scratch):
     # The column the request wrote: where the saved workbook's cells are not the file's
     # (right of the selection, or of the merged area it lies in).
     skip = None
-    if target and ran["over"].returncode == 0 and run(quillary, "load %s\nsave written\n" % word(names["over"]),
-                                                        work).returncode == 0:
+    if target and ran["over"].returncode in WENT_ON and \
+            run(quillary, "load %s\nsave written\n" % word(names["over"]), work).returncode == 0:
         written = read_dump(os.path.join(work, "written")).get(target[0], {})
         was = ours[target[0]]
         columns = {c for (r, c), v in written.items() if was.get((r, c)) != v} | \
@@ -496,7 +500,7 @@ def check(quillary, path, scratch):
         saved = names[how]
         ran_ = ran[how]
         problems = []
-        if ran_.returncode != 0:
+        if ran_.returncode not in WENT_ON:
             err = ran_.stderr.strip().splitlines()
             result["saves"][how] = {"failed": err[-1] if err else "status %d" % ran_.returncode}
             continue
