@@ -161,7 +161,8 @@ WORKBOOK FOLDERS
   for -12), TRUE/FALSE, error texts such as #N/A, formulas. Dates are the one thing
   NOT read: a field such as 6-10 or 1/2 stays a text, as Item lists need. A text that
   would read as anything else, or that begins with ', is written with a ' before it; the fields are
-  read before the side file's formats. A sheet's cells start at A1. A field longer than
+  read before the side file's formats. A save writes the fields of cells the run did not
+  change as the file held them (0402 stays 0402, a quoted field keeps its quotes). A sheet's cells start at A1. A field longer than
   the 32,767 characters a cell holds is cut, with a note naming the cell. "load" also takes CSV
   files (one sheet each, named after the file) or a folder without workbook.txt (each
   *.csv in name order); a sheet file must be a plain file in the folder. "save" over a

@@ -52,9 +52,12 @@ status=0
 for how in over copy; do
   cp original.xlsx book.xlsx
   if [[ $how == over ]]; then save=(--save) saved=book; else save=(--save-to "$out/copy.xlsx") saved=copy; fi
-  if ! "$quillary" get "$out/book.xlsx" 'Parts!A2:A9' --ignore-index --sort --tag-duplicates \
-    --set CompDupUserForm.LocatorLabel.Value=True --answer compare=UseNew "${save[@]}" >"$how.out" 2>"$how.err"; then
-    echo "FAIL: the save $how failed:"; cat "$how.err"; status=1; continue
+  # The duplicated names are a fault in the data (status 1), after which get saves.
+  ran=0
+  "$quillary" get "$out/book.xlsx" 'Parts!A2:A9' --ignore-index --sort --tag-duplicates \
+    --set CompDupUserForm.LocatorLabel.Value=True --answer compare=UseNew "${save[@]}" >"$how.out" 2>"$how.err" || ran=$?
+  if ((ran != 1)); then
+    echo "FAIL: the save $how ended with status $ran, not 1 (the duplicates):"; cat "$how.err"; status=1; continue
   fi
   [[ $how == copy ]] && ! cmp -s book.xlsx original.xlsx && { echo "FAIL: the save to another name changed the original"; status=1; }
   as_csv "$saved"

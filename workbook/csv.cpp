@@ -11,13 +11,33 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool NeedsQuotes(TextView field) {
+// Whether a field must stand in quotes for CsvScanner to read it back as it is.
+bool MustQuote(TextView field) {
   if (field.empty()) return false;
-  if (field.find_first_of(u",\"\r\n") != TextView::npos) return true;
-  return field.front() == u' ' || field.back() == u' ' || field.front() == u'\xFEFF';
+  return field.front() == u'"' || field.front() == u'\xFEFF' || field.find_first_of(u",\r\n") != TextView::npos;
+}
+
+// Appends the field in quotes, its quotes doubled.
+void AppendQuoted(std::string& out, TextView field) {
+  out += '"';
+  for (const char c : ToUtf8(field)) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 }  // namespace
+
+bool CsvQuotes(TextView field) {
+  if (field.empty()) return false;
+  if (field.front() == u' ' || field.back() == u' ' || field.front() == u'\xFEFF') return true;
+  // One pass: of every character only whether it may be one of the four.
+  for (const char16_t c : field) {
+    if (c <= u',' && (c == u',' || c == u'"' || c == u'\r' || c == u'\n')) return true;
+  }
+  return false;
+}
 
 CsvOpenQuote::CsvOpenQuote(long at)
     : Failure("CSV: the quoted field opened on line " + std::to_string(at) + " is never closed"), line(at) {}
@@ -34,7 +54,8 @@ std::size_t CsvScanner::FieldEnd() const {
 
 bool CsvScanner::Next(std::string_view& field, bool& endsRecord) {
   if (pos_ >= data_.size()) return false;
-  if (data_[pos_] == '"') {
+  quoted_ = data_[pos_] == '"';
+  if (quoted_) {
     ReadQuoted(field);
   } else {
     const std::size_t end = FieldEnd();
@@ -150,7 +171,8 @@ struct MadePiece {
   long openQuote = 0;
 };
 
-std::unique_ptr<MadePiece> MakePiece(std::string_view data, char separator, const CsvLimits& limits, bool atBeginning) {
+std::unique_ptr<MadePiece> MakePiece(std::string_view data, char separator, const CsvLimits& limits, bool atBeginning,
+                                     CsvRewriteOf rewrite) {
   auto made = std::make_unique<MadePiece>();
   CsvPiece& piece = made->piece;
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> spans;  // by column: (start, length) a record
@@ -179,6 +201,20 @@ std::unique_ptr<MadePiece> MakePiece(std::string_view data, char separator, cons
         const std::size_t start = column.chars.size();
         AppendFromUtf8(column.chars, field);
         at.emplace_back(start, column.chars.size() - start);
+        if (rewrite) {
+          const TextView text = TextView(column.chars).substr(start);
+          // Where another separator parts the fields, a comma may stand outside quotes.
+          const bool quoted = scanner.Quoted() || (separator == ',' ? text.front() == u'\xFEFF' : MustQuote(text));
+          // The field's own bytes tell the common one quickly: outside quotes between
+          // commas it can hold no comma or line break.
+          const bool quotes = scanner.Quoted() || separator != ','
+                                  ? CsvQuotes(text)
+                                  : field.find('"') != std::string_view::npos || field.front() == ' ' ||
+                                        field.back() == ' ' || text.front() == u'\xFEFF';
+          if (const CsvRewrite how = rewrite(text, quoted, quotes); how != CsvRewrite::kSame) {
+            column.writings.push_back({static_cast<std::uint32_t>(at.size() - 1), quoted, how == CsvRewrite::kText});
+          }
+        }
         if (column.chars.size() - start > limits.fieldChars) piece.longFields.emplace_back(record, col);
         piece.lastFilled = record;
       }
@@ -207,7 +243,7 @@ constexpr std::size_t kPieceHelpers = 2;
 }  // namespace
 
 void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limits, std::size_t pieceBytes,
-                   const std::function<void(CsvPiece&)>& use) {
+                   const std::function<void(CsvPiece&)>& use, CsvRewriteOf rewrite) {
   const std::vector<std::size_t> bounds = PieceBounds(data, separator, pieceBytes);
   const std::size_t count = bounds.size() - 1;
   const std::size_t helpers = parallel::Threads(count, 2, kPieceHelpers);
@@ -215,7 +251,7 @@ void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limit
   parallel::InOrder(
       count, helpers, 2 * helpers,
       [&](std::size_t i) {
-        return MakePiece(data.substr(bounds[i], bounds[i + 1] - bounds[i]), separator, limits, i == 0);
+        return MakePiece(data.substr(bounds[i], bounds[i + 1] - bounds[i]), separator, limits, i == 0, rewrite);
       },
       [&](std::size_t, std::unique_ptr<MadePiece> made) {
         use(made->piece);
@@ -245,23 +281,17 @@ void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)
   }
 }
 
-void AppendCsvField(std::string& out, TextView field) {
-  if (!NeedsQuotes(field) && std::all_of(field.begin(), field.end(), [](char16_t c) { return c < 0x80; })) {
+void AppendCsvField(std::string& out, TextView field) { AppendCsvField(out, field, CsvQuotes(field)); }
+
+void AppendCsvField(std::string& out, TextView field, bool quoted) {
+  if (quoted || MustQuote(field)) {
+    AppendQuoted(out, field);
+  } else if (std::all_of(field.begin(), field.end(), [](char16_t c) { return c < 0x80; })) {
     // The common plain ASCII field, without a string of its own.
     for (const char16_t c : field) out += static_cast<char>(c);
-    return;
+  } else {
+    out += ToUtf8(field);
   }
-  const std::string utf8 = ToUtf8(field);
-  if (!NeedsQuotes(field)) {
-    out += utf8;
-    return;
-  }
-  out += '"';
-  for (const char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
 }
 
 void AppendCsvRecord(std::string& out, std::span<const Text> fields) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -31,6 +32,8 @@ class CsvScanner {
   // it is the last of its record; false at the end of the data. Raises CsvOpenQuote for
   // a quoted field left open at the end of the data.
   bool Next(std::string_view& field, bool& endsRecord);
+  // Whether the field Next read last began with a quote.
+  bool Quoted() const { return quoted_; }
   // The line the scanner has come to, counted from 1 where it began.
   long Line() const { return line_; }
 
@@ -44,6 +47,7 @@ class CsvScanner {
   char separator_;
   std::size_t pos_ = 0;
   long line_ = 1;
+  bool quoted_ = false;
   std::string unescaped_;
 };
 
@@ -54,11 +58,24 @@ class CsvOpenQuote : public Failure {
   long line;
 };
 
+// How a save would write the cell of a field, against how the file wrote the field:
+// the same, in quotes where the file had none or the other way round, or as another
+// text (the file's "0402" of the number 402, written "402").
+enum class CsvRewrite : std::uint8_t { kSame, kQuoting, kText };
+
+// A field of a column that a save would write otherwise than the file wrote it.
+struct CsvWriting {
+  std::uint32_t index = 0;  // in CsvColumn::fields
+  bool quoted = false;      // the file wrote it in quotes (or a comma-separated file must)
+  bool ownText = false;     // the save's text is another (CsvRewrite::kText)
+};
+
 // The non-empty fields of a piece of CSV data (whole records), gathered by column.
 struct CsvColumn {
-  long first = 0;                // the piece's record (from 1) of fields[0]; 0: no field
-  std::vector<TextView> fields;  // a record each, empty for a record without one, up to the last
-  std::u16string chars;          // what the fields view
+  long first = 0;                    // the piece's record (from 1) of fields[0]; 0: no field
+  std::vector<TextView> fields;      // a record each, empty for a record without one, up to the last
+  std::u16string chars;              // what the fields view
+  std::vector<CsvWriting> writings;  // in the order of the fields (ReadCsvPieces' `rewrite`)
 };
 
 struct CsvPiece {
@@ -78,6 +95,11 @@ struct CsvLimits {
   std::size_t fieldChars = 0;
 };
 
+// How a save would write the cell of a field, given the field, whether it stands in
+// quotes in a file of comma-separated fields, and whether AppendCsvField would put it in
+// quotes (CsvQuotes).
+using CsvRewriteOf = CsvRewrite (*)(TextView field, bool quoted, bool quotes);
+
 // The size of the pieces ReadCsvPieces reads CSV data in.
 inline constexpr std::size_t kCsvPieceBytes = std::size_t{1} << 19;
 
@@ -88,8 +110,10 @@ inline constexpr std::size_t kCsvPieceBytes = std::size_t{1} << 19;
 // (one inside a quoted field never does). Raises CsvOpenQuote, once the pieces before it
 // are used, for a quoted field left open at the end of the data; a failure of `use`
 // stops the reading.
+// `rewrite`, when given, is asked on the helper threads of each non-empty field, and
+// each column's `writings` list those a save would write otherwise.
 void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limits, std::size_t pieceBytes,
-                   const std::function<void(CsvPiece&)>& use);
+                   const std::function<void(CsvPiece&)>& use, CsvRewriteOf rewrite = nullptr);
 
 // Calls `record` once per record, in order, with its fields (the vector may be reused
 // between calls), which `separator` separates. A line break inside quotes stays in the
@@ -99,9 +123,16 @@ void ReadCsvPieces(std::string_view data, char separator, const CsvLimits& limit
 // began.
 void ReadCsv(std::string_view data, const std::function<void(std::vector<Text>&)>& record, char separator = ',');
 
-// Appends one field, quoted when it holds a comma, a double quote, a line break or a
-// leading or trailing blank.
+// Whether AppendCsvField puts a field in quotes: when it holds a comma, a double quote
+// or a line break, or begins or ends with a blank (which some readers trim).
+bool CsvQuotes(TextView field);
+
+// Appends one field, quoted as CsvQuotes says.
 void AppendCsvField(std::string& out, TextView field);
+// Appends one field as a file wrote it: in quotes when `quoted`, else only where a reader
+// needs them to read the field back (a comma, a line break, a quote or a byte order mark
+// at its start).
+void AppendCsvField(std::string& out, TextView field, bool quoted);
 
 // Appends one record and its CRLF terminator. A field is quoted when it holds a comma,
 // a double quote, a line break or a leading or trailing blank.

@@ -23,14 +23,6 @@ void AddPlainBand(std::vector<Band>& bands, Band band) {
   }
 }
 
-// What gives the cell its content again when entered: a formula's source, a text as it
-// was typed ("'" kept), any other value as it is (Empty for an empty cell).
-Variant Content(xl::Worksheet& sheet, const xl::CellPos& cell) {
-  const Variant value = sheet.CellValue(cell.row, cell.col);
-  if (sheet.CellHasFormula(cell.row, cell.col) || value.IsText()) return sheet.CellFormula(cell.row, cell.col);
-  return value;
-}
-
 }  // namespace
 
 SheetLayout ReadLayout(xl::memory::FileSheet& sheet) {
@@ -73,19 +65,7 @@ void ApplyLayout(xl::memory::FileSheet& sheet, const SheetLayout& layout, const 
   for (const Band& b : layout.hiddenColumns) sheet.SetColumnsHidden(b.first, b.last, true);
   for (const RowHeight& h : layout.rowHeights) sheet.SetRowHeight(h.rows.first, h.rows.last, h.height);
   for (const Band& b : layout.hiddenRows) sheet.SetRowsHidden(b.first, b.last, true);
-  for (const CellHyperlink& h : layout.hyperlinks) {
-    // Adding a link may write its text into the cell: the cell keeps the value it has.
-    const Variant before = Content(sheet, h.cell);
-    sheet.AddHyperlink(sheet.Cells(h.cell.row, h.cell.col), h.link.Address, h.link.SubAddress, h.link.TextToDisplay);
-    if (!(Content(sheet, h.cell) == before)) {
-      const xl::Area cell{h.cell.row, h.cell.col, h.cell.row, h.cell.col};
-      if (before.IsEmpty()) {
-        sheet.ClearContents(std::span(&cell, 1));
-      } else {
-        sheet.SetValue(cell, before);
-      }
-    }
-  }
+  for (const CellHyperlink& h : layout.hyperlinks) sheet.PutHyperlink(h.cell.row, h.cell.col, h.link);
   for (const CellComment& c : layout.comments) sheet.SetCellComment(c.cell.row, c.cell.col, c.comment);
   if (layout.autoFilter && sheet.AutoFilterArea() != layout.autoFilter) {
     if (sheet.AutoFilterArea()) sheet.AutoFilter(*sheet.AutoFilterArea());

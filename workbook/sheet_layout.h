@@ -77,7 +77,7 @@ SheetLayout ReadLayout(xl::memory::FileSheet& sheet);
 // `enterValues` in between: the merged areas first (so that merging clears no value),
 // then the values, then the formats (so that the values are entered as they are typed
 // into cells of the General format, and a number in a cell of the text format "@" stays
-// a number), widths, heights, hidden rows and columns, hyperlinks (keeping the cells'
+// a number), widths, heights, hidden rows and columns, hyperlinks (the cells keep their
 // values), comments, the auto-filter, page set-up and selection, and the protection
 // last. Raises quillary::Error when the sheet refuses a part (an area off the grid, a
 // width out of range).

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/runtime/chars.h"
 #include "platform/runtime/error.h"
 #include "platform/runtime/phases.h"
 #include "platform/runtime/text_order.h"
@@ -266,11 +267,63 @@ bool LegacyParenthesisedText(TextView field) {
   return first != TextView::npos && field[first] == u'(' && xl::memory::EnteredValue(field).IsNumber();
 }
 
-// Enters `typed` down column `col` from `row1`; with `parenthesesTypeNumbers` false, a
-// field such as "(12)" is stored as the text it was written for.
+// True for a number field written as a save writes the number typing makes of it
+// (vba::NumberText): "0", or digits without a leading zero, with a sign or not, and
+// decimals without a trailing zero, 15 significant digits at most and no more than three
+// zeros after a lone "0." (0.0001 is the least written so). A quick answer for the
+// numbers files hold most, which says nothing of the others.
+bool NumberAsWritten(TextView f) {
+  if (f == u"0") return true;
+  std::size_t i = !f.empty() && f.front() == u'-' ? 1 : 0;
+  const auto digit = [&](std::size_t at) { return at < f.size() && f[at] >= u'0' && f[at] <= u'9'; };
+  if (!digit(i)) return false;
+  const std::size_t whole = i;
+  while (digit(i)) ++i;
+  const bool zero = i - whole == 1 && f[whole] == u'0';
+  if (f[whole] == u'0' && !zero) return false;
+  std::size_t significant = zero ? 0 : i - whole;
+  if (i == f.size()) return !zero && significant <= 15;
+  if (f[i] != u'.' || f.back() == u'0' || !digit(i + 1)) return false;
+  const std::size_t decimals = ++i;
+  while (digit(i)) ++i;
+  if (i != f.size()) return false;
+  std::size_t leading = 0;
+  if (zero) {
+    while (f[decimals + leading] == u'0') ++leading;
+    if (leading > 3) return false;
+  }
+  significant += i - decimals - leading;
+  return significant <= 15;
+}
+
+// The field a save writes for a cell that typing `typed` into a cell of the General
+// format makes.
+Text TypedField(TextView typed) {
+  if (typed.size() > 1 && typed.front() == u'=')
+    return Text(typed.substr(0, chars::FittingLength(typed, xl::kCellTextLimit)));
+  return ValueField(xl::memory::EnteredValue(typed));
+}
+
+// How a save would write the cell of a field that a file of comma-separated fields
+// holds so (in quotes or not; `quotes`: whether AppendCsvField quotes the field): typing
+// enters the field, and a save writes what it entered (CellField).
+CsvRewrite RewriteOf(TextView field, bool quoted, bool quotes) {
+  if (!xl::memory::EntersAsItself(field) && !NumberAsWritten(field) && TypedField(field) != field) {
+    return CsvRewrite::kText;
+  }
+  return quoted == quotes ? CsvRewrite::kSame : CsvRewrite::kQuoting;
+}
+
+// Enters `typed` down column `col` from `row1`, each cell keeping how the file wrote its
+// field where a save would write it otherwise (`writings`; an empty text stands for the
+// save's own); with `parenthesesTypeNumbers` false, a field such as "(12)" is stored as
+// the text it was written for.
 void EnterFields(xl::memory::FileSheet& sheet, long row1, long col, std::span<const TextView> typed,
-                 bool parenthesesTypeNumbers) {
+                 std::span<const CsvWriting> writings, bool parenthesesTypeNumbers) {
   sheet.EnterTexts(row1, col, typed);
+  for (const CsvWriting& w : writings) {
+    sheet.KeepWriting(row1 + static_cast<long>(w.index), col, {w.ownText ? typed[w.index] : TextView(), w.quoted});
+  }
   if (parenthesesTypeNumbers) return;
   for (std::size_t i = 0; i < typed.size(); ++i) {
     if (!LegacyParenthesisedText(typed[i])) continue;
@@ -294,28 +347,32 @@ void FillSheet(xl::Worksheet& sheet, const fs::path& file, const CsvText& text, 
   const std::string doesNotFit =
       "the data does not fit the sheet's " + std::to_string(rows) + " x " + std::to_string(cols) + " cells: ";
   try {
-    ReadCsvPieces(text.utf8, text.separator, {cols, xl::kCellTextLimit}, pieceBytes, [&](CsvPiece& piece) {
-      if (piece.tooWide) {
-        throw Failure(doesNotFit + "record " + std::to_string(before + piece.records + 1) +
-                      " has a field beyond column " + std::to_string(cols));
-      }
-      if (beyond > 0 || (piece.lastFilled > 0 && before + piece.lastFilled > rows)) {
-        if (piece.lastFilled > 0) beyond = before + piece.lastFilled;
-        before += piece.records;
-        return;
-      }
-      for (const auto& [record, col] : piece.longFields) {
-        const CsvColumn& column = piece.columns[static_cast<std::size_t>(col - 1)];
-        NoteCutField(sheet, before + record, col, column.fields[static_cast<std::size_t>(record - column.first)],
-                     notes);
-      }
-      for (std::size_t c = 0; c < piece.columns.size(); ++c) {
-        const CsvColumn& column = piece.columns[c];
-        if (column.first == 0) continue;
-        EnterFields(cells, before + column.first, static_cast<long>(c) + 1, column.fields, parenthesesTypeNumbers);
-      }
-      before += piece.records;
-    });
+    ReadCsvPieces(
+        text.utf8, text.separator, {cols, xl::kCellTextLimit}, pieceBytes,
+        [&](CsvPiece& piece) {
+          if (piece.tooWide) {
+            throw Failure(doesNotFit + "record " + std::to_string(before + piece.records + 1) +
+                          " has a field beyond column " + std::to_string(cols));
+          }
+          if (beyond > 0 || (piece.lastFilled > 0 && before + piece.lastFilled > rows)) {
+            if (piece.lastFilled > 0) beyond = before + piece.lastFilled;
+            before += piece.records;
+            return;
+          }
+          for (const auto& [record, col] : piece.longFields) {
+            const CsvColumn& column = piece.columns[static_cast<std::size_t>(col - 1)];
+            NoteCutField(sheet, before + record, col, column.fields[static_cast<std::size_t>(record - column.first)],
+                         notes);
+          }
+          for (std::size_t c = 0; c < piece.columns.size(); ++c) {
+            const CsvColumn& column = piece.columns[c];
+            if (column.first == 0) continue;
+            EnterFields(cells, before + column.first, static_cast<long>(c) + 1, column.fields, column.writings,
+                        parenthesesTypeNumbers);
+          }
+          before += piece.records;
+        },
+        RewriteOf);
     if (beyond > 0) throw Failure(doesNotFit + "it has " + std::to_string(beyond) + " rows");
   } catch (const Failure& f) {
     throw Failure(QuotedPath(file) + ": " + f.what());
@@ -330,7 +387,10 @@ void EnterFieldCells(xl::memory::FileSheet& sheet, const std::vector<FieldCell>&
   for (const FieldCell& c : cells) {
     NoteCutField(sheet, c.cell.row, c.cell.col, c.field, notes);
     const TextView field = c.field;
-    EnterFields(sheet, c.cell.row, c.cell.col, std::span(&field, 1), parenthesesTypeNumbers);
+    const bool quoted = CsvQuotes(field);
+    std::vector<CsvWriting> writing;
+    if (RewriteOf(field, quoted, quoted) == CsvRewrite::kText) writing.push_back({0, quoted, true});
+    EnterFields(sheet, c.cell.row, c.cell.col, std::span(&field, 1), writing, parenthesesTypeNumbers);
   }
 }
 
@@ -346,7 +406,11 @@ void StoreCachedValues(xl::memory::FileSheet& sheet, const std::vector<CachedVal
     }
     const Text source = sheet.CellHasFormula(at.row, at.col) ? sheet.CellFormula(at.row, at.col) : Text();
     const xl::memory::FileCell cell = xl::memory::FileCellOf(v.value, source);
+    // The field as the file wrote it stays the cell's: the value is part of the load.
+    const auto writing = sheet.Writing(at.row, at.col);
+    const Text written = writing ? Text(writing->text) : Text();
     sheet.StoreCells(at.row, at.col, std::span(&cell, 1));
+    if (writing) sheet.KeepWriting(at.row, at.col, {written, writing->quoted});
   }
 }
 
@@ -539,7 +603,13 @@ SheetFiles SheetData(xl::memory::FileSheet& sheet) {
   VisitFilledRows(sheet, [&](long row, const std::vector<long>& cols) {
     long last = 0;  // the last column written of this row, 0 before the first
     for (const long c : cols) {
-      const Text field = CellField(sheet, row, c);
+      // A cell the run left as the file had it is written as the file wrote it.
+      Text field = CellField(sheet, row, c);
+      bool quoted = CsvQuotes(field);
+      if (const auto writing = sheet.Writing(row, c)) {
+        if (!writing->text.empty()) field = writing->text;
+        quoted = writing->quoted;
+      }
       if (sheet.CellHasCachedValue(row, c) || !ReadsBackExactly(sheet, row, c, field)) {
         files.values.push_back({{row, c}, sheet.CellValue(row, c)});
       }
@@ -558,7 +628,7 @@ SheetFiles SheetData(xl::memory::FileSheet& sheet) {
       } else {
         out.append(static_cast<std::size_t>(c - last), ',');
       }
-      AppendCsvField(out, field);
+      AppendCsvField(out, field, quoted);
       last = c;
     }
     if (last != 0) {
@@ -714,7 +784,10 @@ Variant FieldValue(const Text& field) {
 
 Text CellField(xl::Worksheet& sheet, long row, long col) {
   if (sheet.CellHasFormula(row, col)) return sheet.CellFormula(row, col);
-  const Variant v = sheet.CellValue(row, col);
+  return ValueField(sheet.CellValue(row, col));
+}
+
+Text ValueField(const Variant& v) {
   switch (v.Type()) {
     case VarType::Empty:
     case VarType::Null: return {};
@@ -785,7 +858,6 @@ xl::Workbook& LoadWorkbookData(xl::memory::MemoryApplication& app, std::string d
 }
 
 void CheckSaveTarget(const fs::path& path, bool overItsSource) {
-  if (IsXlsmPath(path) && !overItsSource) throw Failure(MacroSaveRefusal(path));
   try {
     // A link is written through only by a save of the workbook read through it.
     if (!overItsSource) RefuseLinkTarget(FolderPath(path));

@@ -22,8 +22,9 @@
 // source, and a text with a "'" before it when typing it would make anything else of it
 // (xl::memory::EnteredValue: a number such as "1,000" or "12%", an error value, ...) or
 // lose its leading "'"; the fields are entered before the side file's formats, as into
-// cells of the General format. A "'" that a text was entered with but does not need is
-// not kept. Dates are not read from typed texts ("6-10"
+// cells of the General format. That is how a save writes a cell the run changed: one it
+// did not change keeps its field as the file held it (its text and its quotes; the
+// cell's writing, FileSheet::KeepWriting). Dates are not read from typed texts ("6-10"
 // stays a text). A sheet's cells always start at A1. Saving visits only the cells that hold something: the CSV file
 // holds empty lines and empty fields only while they add up to at most 64 KiB more than its fields, so a cell far from
 // the others (such as XFD1048576 beside A1) is kept in the side file as a `cell` entry instead.
@@ -101,8 +102,8 @@ void SaveWorkbook(xl::Workbook& book, const std::filesystem::path& folder, Notes
 // where a folder would go, a folder that does not exist to hold it; for an xlsx path, a
 // folder in its place, no folder to hold it, or a file there holding what a save cannot
 // write (RefuseToLoseWhatTheFileHolds) unless `overItsSource` (the workbook is loaded
-// from that file, whose package its save keeps); an .xlsm path (IsXlsmPath) unless
-// `overItsSource`. Reads the file system and changes nothing.
+// from that file, whose package its save keeps). Reads the file system and changes
+// nothing.
 void CheckSaveTarget(const std::filesystem::path& path, bool overItsSource = false);
 
 // The value entered for a CSV field: an error value's text becomes that error value,
@@ -111,5 +112,7 @@ Variant FieldValue(const Text& field);
 
 // The CSV field of a cell (see above).
 Text CellField(xl::Worksheet& sheet, long row, long col);
+// The CSV field of a cell without a formula that holds `value`.
+Text ValueField(const Variant& value);
 
 }  // namespace quillary::workbook

@@ -34,18 +34,20 @@ namespace quillary::workbook {
 // True when the path names an xlsx workbook (it ends in ".xlsx", in any case).
 bool IsXlsxPath(const std::filesystem::path& path);
 // True when the path names a workbook with macros (".xlsm"). It loads as any xlsx
-// package does, whatever its name; a save to it keeps the macros of the package the
-// workbook was loaded from, and is refused (MacroSaveRefusal) for a workbook without.
+// package does, whatever its name. The name saved to says the kind of the file, the same
+// for every save: an .xlsm keeps the macros of the package the workbook was loaded from
+// (a workbook without is saved as one with none), a .xlsx is written without them, the
+// workbook part typed as the kind says.
 bool IsXlsmPath(const std::filesystem::path& path);
-std::string MacroSaveRefusal(const std::filesystem::path& path);
 
 // Opens a new workbook of `app` (it becomes the active one) from an xlsx file. Raises
 // Failure naming the file and what is wrong: not a zip archive, an encrypted
 // (password-protected) workbook, a damaged or cut-short archive, a part that would
 // expand past the limits of xlsx_zip.h, XML that is not well-formed, or content the
-// application refuses (a chart sheet too). Nothing is left open when it fails. Adds to
-// `notes` what the file holds and the workbook cannot: defined names of constants or
-// formulas.
+// application refuses (no worksheet at all). Nothing is left open when it fails. Adds to
+// `notes` what the file holds and the workbook cannot: chart and dialog sheets, defined
+// names of constants, formulas, deleted cells or another workbook's, rows higher than a
+// row may be.
 xl::Workbook& LoadXlsx(xl::memory::MemoryApplication& app, const std::filesystem::path& file, Notes& notes);
 // The same from the file's bytes (`name` names it in messages).
 xl::Workbook& LoadXlsxData(xl::memory::MemoryApplication& app, std::string_view data, const std::string& name,

@@ -282,10 +282,4 @@ bool IsXlsxPath(const std::filesystem::path& path) { return Extension(path) == "
 
 bool IsXlsmPath(const std::filesystem::path& path) { return Extension(path) == ".xlsm"; }
 
-std::string MacroSaveRefusal(const std::filesystem::path& path) {
-  return "cannot save to " + QuotedPath(path) +
-         ": an .xlsm workbook holds macros, which quillary does not write (a save over one would lose them); save a "
-         "copy as a .xlsx file instead";
-}
-
 }  // namespace quillary::workbook

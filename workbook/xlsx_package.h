@@ -75,7 +75,15 @@ struct LoadedPackage {
   std::u16string chars;
   std::vector<std::pair<std::size_t, std::size_t>> spans;
   std::vector<LoadedSheet> sheets;  // in the workbook's order
-  std::string book;                 // BookFingerprint once loaded
+  // The sheets the workbook part lists, in its order: each worksheet's index in `sheets`,
+  // -1 for a sheet the workbook does not hold (a chart or dialog sheet), which a save
+  // keeps where it stands.
+  std::vector<std::int32_t> order;
+  // The place in `order` of the file's active tab where the workbook does not hold that
+  // sheet (-1 where it does), and the worksheet the load made active instead: while that
+  // one stays active, a save keeps the file's active tab and selected tabs.
+  std::int32_t activeElsewhere = -1, activeInstead = 0;
+  std::string book;  // BookFingerprint once loaded
 };
 
 // A digest of one cell's value and formula, and of the cells of an area: equal when

@@ -793,12 +793,12 @@ class Parts {
     struct H {
       std::vector<std::string>& out;
       const std::string& part;
-      void Start(std::string_view name, const Attributes& a) {
-        if (name == "Relationship" && a.Get("TargetMode") != "External") {
+      void Start(Ns ns, std::string_view name, const Attributes& a) {
+        if ((ns == Ns::kPackage || ns == Ns::kNone) && name == "Relationship" && a.Get("TargetMode") != "External") {
           out.push_back(ResolveTarget(part, a.Get("Target")));
         }
       }
-      void End(std::string_view) {}
+      void End(Ns, std::string_view) {}
       void Characters(std::string_view) {}
     } h{out, part};
     ParseXml(Read(rels), rels, h);
@@ -2448,7 +2448,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
-        type(from.bookPart, from.macros.empty() ? kBookType : kMacroBookType) +
+        type(from.bookPart, withMacros ? kMacroBookType : kBookType) +
         type(from.stylesPart, "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml") +
         type(from.stringsPart, "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
     for (const LoadedSheet& l : from.sheets) contentTypes += type(l.part, kWorksheetType);
@@ -2469,10 +2469,41 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
       if (s.name == "sheet") sheetTags.push_back(bookXml.substr(s.begin, s.end - s.begin));
     }
   }
-  if (sheetTags.size() != from.sheets.size()) Unreadable(from.bookPart);
+  // Where each sheet of the part stood: a loaded worksheet's place by its index.
+  std::vector<std::size_t> placeOf(from.sheets.size());
+  const std::vector<std::int32_t>& order = from.order;
+  if (sheetTags.size() != order.size()) Unreadable(from.bookPart);
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    if (order[at] >= 0) placeOf[static_cast<std::size_t>(order[at])] = at;
+  }
   const auto tagOf = [&](const LoadedSheet* l) -> const std::string& {
-    return sheetTags[static_cast<std::size_t>(l - from.sheets.data())];
+    return sheetTags[placeOf[static_cast<std::size_t>(l - from.sheets.data())]];
   };
+  // The sheets the workbook does not hold (chart and dialog sheets) stay where they
+  // stood: each after the worksheet before it in the part that is still there (before
+  // the first worksheet when none is), `keptAfter[i + 1]` after plan i. The places the
+  // sheets take in the part written, which the active tab and the names' sheets say.
+  std::vector<std::vector<std::size_t>> keptAfter(plans.size() + 1);
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    if (order[at] >= 0) continue;
+    std::size_t after = 0;
+    for (std::size_t before = at; before-- > 0 && after == 0;) {
+      if (order[before] < 0) continue;
+      const LoadedSheet* l = &from.sheets[static_cast<std::size_t>(order[before])];
+      const auto p = std::find_if(plans.begin(), plans.end(), [&](const Plan& x) { return x.loaded == l; });
+      if (p != plans.end()) after = static_cast<std::size_t>(p - plans.begin()) + 1;
+    }
+    keptAfter[after].push_back(at);
+  }
+  std::vector<long> planPlace(plans.size());
+  std::map<std::size_t, long> keptPlace;  // by its place in the part read
+  {
+    long next = 0;
+    for (std::size_t i = 0; i <= plans.size(); ++i) {
+      if (i > 0) planPlace[i - 1] = next++;
+      for (const std::size_t at : keptAfter[i]) keptPlace[at] = next++;
+    }
+  }
   const auto relIdOf = [&](const std::string& tag) {
     std::string id = Attr(tag, "id");
     return id;
@@ -2487,7 +2518,13 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     return "rIdQ" + std::to_string(nextRel++);
   };
   const long active = book.ActiveSheet().Index();
+  // The file's active tab is a sheet the workbook does not hold, and the worksheet made
+  // active instead still is: the tabs stay as the file has them.
+  const bool activeElsewhere =
+      from.activeElsewhere >= 0 &&
+      plans[static_cast<std::size_t>(active - 1)].loaded == &from.sheets[static_cast<std::size_t>(from.activeInstead)];
   std::string sheetsXml = "<" + bp + "sheets>";
+  for (const std::size_t at : keptAfter[0]) sheetsXml += sheetTags[at];
   for (std::size_t i = 0; i < plans.size(); ++i) {
     Plan& p = plans[i];
     std::string part;
@@ -2519,8 +2556,9 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
       parts.Put(part, NewSheetXml());
     }
     sheetsXml += tag;
+    for (const std::size_t at : keptAfter[i + 1]) sheetsXml += sheetTags[at];
     // The tab selected: the active sheet's alone.
-    const bool selected = static_cast<long>(i) + 1 == active;
+    bool selected = static_cast<long>(i) + 1 == active;
     std::string xml = parts.Read(part);
     const Root root = RootOf(xml, part);
     bool wasSelected = false;
@@ -2533,6 +2571,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
         wasSelected = v == "1" || v == "true";
       }
     }
+    if (activeElsewhere) selected = wasSelected;
     const bool anything = p.cells || p.cols || p.merges || p.filter || p.protection || p.selection || p.links ||
                           p.page || p.comments || selected != wasSelected;
     if (!anything) continue;
@@ -2722,14 +2761,18 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     }
   }
   if (!goneRels.empty()) bookRels = WithoutRels(bookRels, goneRels, bookRelsPart);
-  if (!withMacros && !from.macros.empty() && !contentTypes.empty()) {
-    // The workbook part is typed as one without macros.
+  {
+    // The workbook part is typed as the kind of file the name says: with macros (an
+    // .xlsm) or without.
     const std::string_view part = "[Content_Types].xml";
+    const std::string_view wanted = withMacros ? kMacroBookType : kBookType;
     const Root root = RootOf(contentTypes, part);
     for (const Element& k : Children(contentTypes, root.element.contentBegin, root.element.contentEnd, part)) {
       const std::string tag = contentTypes.substr(k.begin, k.end - k.begin);
       if (k.name == "Override" && Attr(tag, "PartName") == "/" + from.bookPart) {
-        contentTypes.replace(k.begin, k.end - k.begin, SetAttr(tag, "ContentType", std::string(kBookType)));
+        if (Attr(tag, "ContentType") != wanted) {
+          contentTypes.replace(k.begin, k.end - k.begin, SetAttr(tag, "ContentType", std::string(wanted)));
+        }
         break;
       }
     }
@@ -2747,7 +2790,9 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
         if (!views.empty()) {
           const std::size_t tagEnd = TagEnd(bookXml, views[0].begin, from.bookPart);
           std::string tag = bookXml.substr(views[0].begin, tagEnd - views[0].begin);
-          tag = SetAttr(tag, "activeTab", active > 1 ? std::optional(std::to_string(active - 1)) : std::nullopt);
+          const long tab = activeElsewhere ? keptPlace.at(static_cast<std::size_t>(from.activeElsewhere))
+                                           : planPlace[static_cast<std::size_t>(active - 1)];
+          tag = SetAttr(tag, "activeTab", tab > 0 ? std::optional(std::to_string(tab)) : std::nullopt);
           tag = SetAttr(tag, "firstSheet", std::nullopt);
           bookXml.replace(views[0].begin, tagEnd - views[0].begin, tag);
         }
@@ -2769,9 +2814,10 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     // stays as it stood unless the run made or deleted a name of that name and scope.
     std::string names;
     const auto put = [&](const NameEntry& n) {
-      names += "<" + bp + "definedName name=\"" + EscapedAttribute(n.name) + "\"" +
-               (n.local ? " localSheetId=\"" + std::to_string(*n.local) + "\"" : "") +
-               (n.hidden ? " hidden=\"1\"" : "") + ">";
+      names +=
+          "<" + bp + "definedName name=\"" + EscapedAttribute(n.name) + "\"" +
+          (n.local ? " localSheetId=\"" + std::to_string(planPlace[static_cast<std::size_t>(*n.local)]) + "\"" : "") +
+          (n.hidden ? " hidden=\"1\"" : "") + ">";
       AppendEscaped(names, n.refersTo);
       names += "</" + bp + "definedName>";
     };
@@ -2799,15 +2845,25 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
         std::optional<long> loadedLocal, local;
         if (const std::string l = Attr(tag, "localSheetId"); !l.empty()) {
           const auto at = static_cast<std::size_t>(std::atol(l.c_str()));
-          if (at >= from.sheets.size()) continue;
-          const auto p =
-              std::find_if(plans.begin(), plans.end(), [&](const Plan& x) { return x.loaded == &from.sheets[at]; });
-          if (p == plans.end()) continue;  // its sheet was deleted
-          loadedLocal = static_cast<long>(at);
-          local = static_cast<long>(p - plans.begin());
-          if (*local != *loadedLocal) {
-            kept = SetAttr(std::string(tag), "localSheetId", std::to_string(*local)) +
-                   std::string(text.substr(tag.size()));
+          if (at >= order.size()) continue;
+          long place = 0;
+          if (order[at] < 0) {
+            place = keptPlace.at(at);  // of a sheet the workbook does not hold: as it stood
+          } else {
+            const LoadedSheet* sheet = &from.sheets[static_cast<std::size_t>(order[at])];
+            const auto p = std::find_if(plans.begin(), plans.end(), [&](const Plan& x) { return x.loaded == sheet; });
+            if (p == plans.end()) continue;  // its sheet was deleted
+            loadedLocal = order[at];
+            local = static_cast<long>(p - plans.begin());
+            place = planPlace[static_cast<std::size_t>(*local)];
+          }
+          if (place != static_cast<long>(at)) {
+            kept =
+                SetAttr(std::string(tag), "localSheetId", std::to_string(place)) + std::string(text.substr(tag.size()));
+          }
+          if (order[at] < 0) {
+            names += kept;
+            continue;
           }
         }
         const auto found = byName.find(std::pair(Lower(name), local.value_or(-1)));

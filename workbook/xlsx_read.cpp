@@ -123,7 +123,7 @@ std::uint32_t ToRgb(std::string_view argb) {
 }
 
 // What a reader does at an element's start and end, found by the element's local name
-// in a table of them; either may be missing.
+// in a table of them (spreadsheetml elements all); either may be missing.
 template <class Reader>
 struct ElementHandler {
   std::string_view name;
@@ -142,12 +142,15 @@ const ElementHandler<Reader>* HandlerOf(const ElementHandler<Reader> (&table)[N]
 }
 
 template <class Reader, std::size_t N>
-void StartElement(Reader& reader, const ElementHandler<Reader> (&table)[N], std::string_view el, const Attributes& a) {
+void StartElement(Reader& reader, const ElementHandler<Reader> (&table)[N], Ns ns, std::string_view el,
+                  const Attributes& a) {
+  if (!IsMain(ns)) return;
   if (const auto* h = HandlerOf(table, el); h && h->start) (reader.*h->start)(a);
 }
 
 template <class Reader, std::size_t N>
-void EndElement(Reader& reader, const ElementHandler<Reader> (&table)[N], std::string_view el) {
+void EndElement(Reader& reader, const ElementHandler<Reader> (&table)[N], Ns ns, std::string_view el) {
+  if (!IsMain(ns)) return;
   if (const auto* h = HandlerOf(table, el); h && h->end) (reader.*h->end)();
 }
 
@@ -157,6 +160,7 @@ struct SheetInfo {
   Text name;
   std::string part;
   long visible = xl::xlSheetVisible;
+  bool worksheet = true;  // else a chart or dialog sheet
 };
 
 struct NameInfo {
@@ -167,7 +171,7 @@ struct NameInfo {
 };
 
 struct BookInfo {
-  std::vector<SheetInfo> sheets;
+  std::vector<SheetInfo> sheets;  // all of the file's, then (KeepWorksheets) its worksheets
   std::vector<NameInfo> names;
   long activeTab = 0;
   bool lockStructure = false, lockWindows = false;
@@ -177,8 +181,8 @@ struct BookInfo {
 class BookReader {
  public:
   BookReader(BookInfo& info, const std::map<std::string, Relation>& rels) : info_(info), rels_(rels) {}
-  void Start(std::string_view el, const Attributes& a);
-  void End(std::string_view el);
+  void Start(Ns ns, std::string_view el, const Attributes& a);
+  void End(Ns ns, std::string_view el);
   void Characters(std::string_view t) {
     if (name_) name_->formula += t;
   }
@@ -209,22 +213,19 @@ const ElementHandler<BookReader> BookReader::kElements[] = {
     {"workbookProtection", &BookReader::StartWorkbookProtection},
 };
 
-void BookReader::Start(std::string_view el, const Attributes& a) { StartElement(*this, kElements, el, a); }
+void BookReader::Start(Ns ns, std::string_view el, const Attributes& a) { StartElement(*this, kElements, ns, el, a); }
 
-void BookReader::End(std::string_view el) { EndElement(*this, kElements, el); }
+void BookReader::End(Ns ns, std::string_view el) { EndElement(*this, kElements, ns, el); }
 
 void BookReader::StartSheet(const Attributes& a) {
-  const auto rel = rels_.find(std::string(a.Get("id")));
+  const auto rel = rels_.find(std::string(a.Get(Ns::kRelation, "id")));
   if (rel == rels_.end()) throw Failure("the sheet '" + std::string(a.Get("name")) + "' has no part");
-  if (!EndsWith(rel->second.type, kRelWorksheet)) {
-    throw Failure("the sheet '" + std::string(a.Get("name")) +
-                  "' is not a worksheet (a chart or dialog sheet), which this program cannot hold");
-  }
   const std::string_view state = a.Get("state");
   info_.sheets.push_back({ToText(a.Get("name")), rel->second.target,
                           state == "veryHidden" ? xl::xlSheetVeryHidden
                           : state == "hidden"   ? xl::xlSheetHidden
-                                                : xl::xlSheetVisible});
+                                                : xl::xlSheetVisible,
+                          EndsWith(rel->second.type, kRelWorksheet)});
 }
 
 void BookReader::StartDefinedName(const Attributes& a) {
@@ -269,7 +270,8 @@ SharedStrings ReadSharedStrings(const ZipArchive& zip, const std::string& part) 
     int phonetic = 0;
     bool inT = false;
     std::size_t start = 0;
-    void Start(std::string_view el, const Attributes& a) {
+    void Start(Ns ns, std::string_view el, const Attributes& a) {
+      if (!IsMain(ns)) return;
       if (el == "si") start = s.chars.size();
       if (el == "sst" && a.Has("uniqueCount")) {
         // Room for the strings the part says it holds, within what its size allows.
@@ -280,7 +282,8 @@ SharedStrings ReadSharedStrings(const ZipArchive& zip, const std::string& part) 
       if (el == "rPh") ++phonetic;
       if (el == "t" && phonetic == 0) inT = true;
     }
-    void End(std::string_view el) {
+    void End(Ns ns, std::string_view el) {
+      if (!IsMain(ns)) return;
       if (el == "t") inT = false;
       if (el == "rPh") --phonetic;
       if (el == "si") s.spans.emplace_back(start, s.chars.size() - start);
@@ -303,8 +306,8 @@ struct Styles {
 class StylesReader {
  public:
   explicit StylesReader(Styles& styles) : styles_(styles) {}
-  void Start(std::string_view el, const Attributes& a);
-  void End(std::string_view) { --depth_; }
+  void Start(Ns ns, std::string_view el, const Attributes& a);
+  void End(Ns, std::string_view) { --depth_; }
   void Characters(std::string_view) {}
 
  private:
@@ -336,8 +339,10 @@ class StylesReader {
   int depth_ = 0;
 };
 
-void StylesReader::Start(std::string_view el, const Attributes& a) {
-  if (++depth_ == 2) section_ = el;
+void StylesReader::Start(Ns ns, std::string_view el, const Attributes& a) {
+  // A list of another namespace (an extension's) is no section of these.
+  if (++depth_ == 2) section_ = IsMain(ns) ? el : std::string_view();
+  if (!IsMain(ns)) return;
   if (section_ == "numFmts") {
     NumFmtsElement(el, a);
   } else if (section_ == "fonts") {
@@ -463,12 +468,46 @@ Styles ReadStyles(const ZipArchive& zip, const std::string& part) {
 // ----- formulas -----
 
 // A shared formula's source moved from its first cell by (dr, dc): the relative parts
-// of its A1 references move, the absolute ones ($) stay; texts in quotes are left alone.
+// of its A1 references move, the absolute ones ($) stay: cells ("B3"), whole columns
+// ("A:C") and whole rows ("1:3"); a reference moved off the grid becomes #REF!. Texts
+// in quotes are left alone.
 std::string ShiftFormula(std::string_view f, long dr, long dc) {
-  std::string out;
   const auto isName = [](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
   };
+  // The end of a reference: no name goes on there, nor a function's call.
+  const auto ends = [&](std::size_t j) { return j == f.size() || (!isName(f[j]) && f[j] != '('); };
+  // A column's letters or a row's digits from f[j] on, "$" before them or not.
+  struct Part {
+    std::size_t end = 0;
+    long n = 0;
+    bool absolute = false;
+  };
+  const auto part = [&](std::size_t j, bool letters) -> std::optional<Part> {
+    Part p{j, 0, j < f.size() && f[j] == '$'};
+    const std::size_t from = p.absolute ? j + 1 : j, most = letters ? 3 : 7;
+    for (p.end = from; p.end < f.size() && p.end - from < most; ++p.end) {
+      const char c = f[p.end];
+      if (letters ? (c < 'A' || c > 'Z') : (c < '0' || c > '9')) break;
+      p.n = letters ? p.n * 26 + (c - 'A' + 1) : p.n * 10 + (c - '0');
+    }
+    if (p.end == from) return std::nullopt;
+    return p;
+  };
+  // Appends the part moved by `by`; false when it leaves the grid.
+  const auto put = [&](std::string& to, const Part& p, long by, bool letters) {
+    const long n = p.absolute ? p.n : p.n + by;
+    if (n < 1 || n > (letters ? xl::kLargeGridColumns : xl::kLargeGridRows)) return false;
+    if (p.absolute) to += '$';
+    if (letters) {
+      const std::string ref = CellRef(1, n);
+      to += ref.substr(0, ref.size() - 1);
+    } else {
+      to += std::to_string(n);
+    }
+    return true;
+  };
+  std::string out;
   for (std::size_t i = 0; i < f.size();) {
     const char c = f[i];
     if (c == '"' || c == '\'') {
@@ -478,37 +517,31 @@ std::string ShiftFormula(std::string_view f, long dr, long dc) {
       i = end;
       continue;
     }
-    if ((c == '$' || (c >= 'A' && c <= 'Z')) && (i == 0 || !isName(f[i - 1]))) {
-      std::size_t j = i;
-      const bool colAbs = f[j] == '$';
-      if (colAbs) ++j;
-      const std::size_t letters = j;
-      while (j < f.size() && f[j] >= 'A' && f[j] <= 'Z' && j - letters < 3) ++j;
-      const std::size_t lettersEnd = j;
-      const bool rowAbs = j < f.size() && f[j] == '$';
-      if (rowAbs) ++j;
-      const std::size_t digits = j;
-      while (j < f.size() && f[j] >= '0' && f[j] <= '9') ++j;
-      const bool isRef = lettersEnd > letters && j > digits && (j == f.size() || (!isName(f[j]) && f[j] != '('));
-      if (isRef) {
-        long col = 0;
-        for (std::size_t k = letters; k < lettersEnd; ++k) col = col * 26 + (f[k] - 'A' + 1);
-        long row = ToLong(f.substr(digits, j - digits));
-        if (!colAbs) col += dc;
-        if (!rowAbs) row += dr;
-        if (col < 1 || row < 1) {
-          out += "#REF!";
-        } else {
-          const std::string ref = CellRef(row, col);
-          const std::size_t split = ref.find_first_of("0123456789");
-          out += (colAbs ? "$" : "") + ref.substr(0, split) + (rowAbs ? "$" : "") + ref.substr(split);
+    if (i == 0 || !isName(f[i - 1])) {
+      std::string ref;
+      bool onGrid = true;
+      std::size_t end = 0;
+      if (const auto col = part(i, true)) {
+        if (const auto row = part(col->end, false); row && ends(row->end)) {
+          onGrid = put(ref, *col, dc, true) && put(ref, *row, dr, false);
+          end = row->end;
+        } else if (col->end < f.size() && f[col->end] == ':') {
+          if (const auto last = part(col->end + 1, true); last && ends(last->end)) {
+            onGrid = put(ref, *col, dc, true) && put(ref += ':', *last, dc, true);
+            end = last->end;
+          }
         }
-        i = j;
+      } else if (const auto row = part(i, false); row && row->end < f.size() && f[row->end] == ':') {
+        if (const auto last = part(row->end + 1, false); last && ends(last->end)) {
+          onGrid = put(ref, *row, dr, false) && put(ref += ':', *last, dr, false);
+          end = last->end;
+        }
+      }
+      if (end != 0) {
+        out += onGrid ? ref : "#REF!";
+        i = end;
         continue;
       }
-      out += f.substr(i, lettersEnd > i ? lettersEnd - i : 1);
-      i = lettersEnd > i ? lettersEnd : i + 1;
-      continue;
     }
     out += c;
     ++i;
@@ -575,8 +608,8 @@ void SplitHeaderFooter(const Text& text, Text& left, Text& center, Text& right) 
 
 class SheetReader {
  public:
-  void Start(std::string_view el, const Attributes& a);
-  void End(std::string_view el);
+  void Start(Ns ns, std::string_view el, const Attributes& a);
+  void End(Ns ns, std::string_view el);
   void Characters(std::string_view t) {
     if (collecting_) collected_ += t;
   }
@@ -597,6 +630,7 @@ class SheetReader {
   std::vector<std::pair<std::size_t, std::string>> linkRels;  // a hyperlink (its place) and its relationship id
   std::vector<xl::Area> linkAreas;                            // the area each hyperlink is held over
   bool fitToPage = false;
+  std::vector<long> tallRows;  // rows higher than a row may be
 
  private:
   // The elements inside a cell (c) and those outside, the cells' first.
@@ -621,11 +655,17 @@ class SheetReader {
   void EndSheetData() { inSheetData_ = false; }
   void StartRow(const Attributes& a);
   void KeepRowTag(const Attributes& a);
+  double HeldHeight(const Attributes& a);
   void StartCell(const Attributes& a);  // c
   void KeepCellFormat(std::size_t xf);
   void StartCol(const Attributes& a);
   void StartMergeCell(const Attributes& a);
   void StartSelection(const Attributes& a);
+  void StartSheetViews(const Attributes&) { inViews_ = true; }
+  void EndSheetViews() { inViews_ = false; }
+  // Custom views: what they hold (selections, page set-up, filters) is theirs, not the
+  // sheet's, and is passed over.
+  void StartCustomViews(const Attributes&) { skipped_ = 1; }
   void StartSheetProtection(const Attributes& a);
   void StartAutoFilter(const Attributes& a);
   void StartHyperlink(const Attributes& a);
@@ -636,7 +676,7 @@ class SheetReader {
   void StartHeaderFooter(const Attributes&) { Collect(); }  // oddHeader, oddFooter
   void EndOddHeader();
   void EndOddFooter();
-  void StartLegacyDrawing(const Attributes& a) { legacyDrawing = a.Get("id"); }
+  void StartLegacyDrawing(const Attributes& a) { legacyDrawing = a.Get(Ns::kRelation, "id"); }
 
   // Gathers the text of the element that starts.
   void Collect() {
@@ -669,6 +709,8 @@ class SheetReader {
   long bandEnd_ = 0;               // the first row of the next band
   long row_ = 0, col_ = 0;
   bool inSheetData_ = false, inCell_ = false, inInline_ = false;
+  bool inViews_ = false;   // inside sheetViews, where the sheet's own selection is
+  int skipped_ = 0;        // the depth inside an element passed over whole
   bool date1904_ = false;  // the workbook's date system, for the cells that hold a date
   char type_ = 'n';        // the cell's type: s, inlineStr (i), str (r), b, e, d or n
   bool collecting_ = false;
@@ -701,7 +743,9 @@ const ElementHandler<SheetReader> SheetReader::kSheetElements[] = {
     {"col", &SheetReader::StartCol},
     {"mergeCell", &SheetReader::StartMergeCell},
     {"hyperlink", &SheetReader::StartHyperlink},
+    {"sheetViews", &SheetReader::StartSheetViews, &SheetReader::EndSheetViews},
     {"selection", &SheetReader::StartSelection},
+    {"customSheetViews", &SheetReader::StartCustomViews},
     {"sheetProtection", &SheetReader::StartSheetProtection},
     {"autoFilter", &SheetReader::StartAutoFilter},
     {"pageMargins", &SheetReader::StartPageMargins},
@@ -713,19 +757,27 @@ const ElementHandler<SheetReader> SheetReader::kSheetElements[] = {
     {"legacyDrawing", &SheetReader::StartLegacyDrawing},
 };
 
-void SheetReader::Start(std::string_view el, const Attributes& a) {
+void SheetReader::Start(Ns ns, std::string_view el, const Attributes& a) {
+  if (skipped_ > 0) {
+    ++skipped_;
+    return;
+  }
   if (inCell_) {
-    StartElement(*this, kCellElements, el, a);
+    StartElement(*this, kCellElements, ns, el, a);
   } else {
-    StartElement(*this, kSheetElements, el, a);
+    StartElement(*this, kSheetElements, ns, el, a);
   }
 }
 
-void SheetReader::End(std::string_view el) {
+void SheetReader::End(Ns ns, std::string_view el) {
+  if (skipped_ > 0) {
+    --skipped_;
+    return;
+  }
   if (inCell_) {
-    EndElement(*this, kCellElements, el);
+    EndElement(*this, kCellElements, ns, el);
   } else {
-    EndElement(*this, kSheetElements, el);
+    EndElement(*this, kSheetElements, ns, el);
   }
 }
 
@@ -819,7 +871,9 @@ bool SheetReader::PendingValue(Pending& p, ColumnCells& column) {
     AppendText(column.chars, utf8);
     p.textLength = static_cast<std::uint32_t>(column.chars.size() - p.text);
   };
-  if (type_ == 's') {
+  if (type_ == 's' && value_.empty()) {
+    ownText("");  // a shared string cell without its index, as some programs write an empty text
+  } else if (type_ == 's') {
     const long index = ToLong(value_, -1);
     if (index < 0 || static_cast<std::size_t>(index) >= strings_.spans.size()) {
       Bad("its shared string " + value_ + " does not exist");
@@ -891,8 +945,7 @@ void SheetReader::StartRow(const Attributes& a) {
       layout_.hiddenRows.push_back({row_, row_});
     }
   }
-  if (a.Flag("customHeight") && a.Has("ht")) {
-    const double h = ToDouble(a.Get("ht")).value_or(xl::kDefaultRowHeight);
+  if (const double h = HeldHeight(a); h != 0) {
     if (!layout_.rowHeights.empty() && layout_.rowHeights.back().rows.last == row_ - 1 &&
         layout_.rowHeights.back().height == h) {
       layout_.rowHeights.back().rows.last = row_;
@@ -900,6 +953,18 @@ void SheetReader::StartRow(const Attributes& a) {
       layout_.rowHeights.push_back({{row_, row_}, h});
     }
   }
+}
+
+// The height of its own the row's tag gives it as the sheet holds it: 0 (none) for the
+// default height, at most the kMaxRowHeight a row may have (a taller row is noted).
+double SheetReader::HeldHeight(const Attributes& a) {
+  if (!a.Flag("customHeight") || !a.Has("ht")) return 0;
+  const double h = ToDouble(a.Get("ht")).value_or(xl::kDefaultRowHeight);
+  if (h > xl::kMaxRowHeight) {
+    if (tallRows.empty() || tallRows.back() != row_) tallRows.push_back(row_);
+    return xl::kMaxRowHeight;
+  }
+  return h < 0 || h == xl::kDefaultRowHeight ? 0 : h;
 }
 
 // The row's tag, kept for the save: what the sheet does not hold as it stands, and its
@@ -915,7 +980,7 @@ void SheetReader::KeepRowTag(const Attributes& a) {
     to += std::string(name) + "=\"" + EscapedAttribute(value) + '"';
   });
   if (tag.other.empty() && tag.modelled.empty()) return;
-  if (a.Flag("customHeight") && a.Has("ht")) tag.height = ToDouble(a.Get("ht")).value_or(xl::kDefaultRowHeight);
+  tag.height = HeldHeight(a);
   tag.hidden = a.Flag("hidden");
   loaded_->rowAttributes[static_cast<std::int32_t>(row_)] = std::move(tag);
 }
@@ -1012,6 +1077,7 @@ void SheetReader::StartMergeCell(const Attributes& a) {
 }
 
 void SheetReader::StartSelection(const Attributes& a) {
+  if (!inViews_) return;
   std::vector<xl::Area> areas;
   std::string_view sq = a.Get("sqref");
   while (!sq.empty()) {
@@ -1035,7 +1101,8 @@ void SheetReader::StartHyperlink(const Attributes& a) {
   const auto area = ParseAreaRef(a.Get("ref"));
   if (!area) return;
   CellHyperlink link{{area->row1, area->col1}, {{}, ToText(a.Get("location")), ToText(a.Get("display"))}};
-  if (a.Has("id")) linkRels.emplace_back(layout_.hyperlinks.size(), std::string(a.Get("id")));
+  if (a.Has(Ns::kRelation, "id"))
+    linkRels.emplace_back(layout_.hyperlinks.size(), std::string(a.Get(Ns::kRelation, "id")));
   layout_.hyperlinks.push_back(link);
   linkAreas.push_back(*area);
 }
@@ -1153,7 +1220,8 @@ std::map<std::pair<long, long>, xl::CommentData> ReadCommentTexts(const ZipArchi
     bool inT = false;
     int phonetic = 0;
     std::u16string text;
-    void Start(std::string_view el, const Attributes& a) {
+    void Start(Ns ns, std::string_view el, const Attributes& a) {
+      if (!IsMain(ns)) return;
       if (el == "comment") {
         const auto pos = ParseCellRef(a.Get("ref"));
         current = pos ? &comments[{pos->row, pos->col}] : nullptr;
@@ -1162,7 +1230,8 @@ std::map<std::pair<long, long>, xl::CommentData> ReadCommentTexts(const ZipArchi
       if (el == "rPh") ++phonetic;
       if (el == "t" && current && phonetic == 0) inT = true;
     }
-    void End(std::string_view el) {
+    void End(Ns ns, std::string_view el) {
+      if (!IsMain(ns)) return;
       if (el == "t") inT = false;
       if (el == "rPh") --phonetic;
       if (el == "comment" && current) current->text = text, current = nullptr;
@@ -1192,8 +1261,8 @@ std::vector<CommentShape> ReadCommentShapes(const ZipArchive& zip, const std::st
     bool inShape = false;
     std::string_view field;
     std::string collected;
-    void Start(std::string_view el, const Attributes& a) {
-      if (el == "shape") {
+    void Start(Ns ns, std::string_view el, const Attributes& a) {
+      if (ns == Ns::kVml && el == "shape") {
         inShape = true;
         CommentShape& s = shapes.emplace_back();
         s.style = a.Get("style");
@@ -1201,18 +1270,20 @@ std::vector<CommentShape> ReadCommentShapes(const ZipArchive& zip, const std::st
         if (fill.size() == 7 && fill.front() == '#') s.fill = RgbToOle(ToRgb(fill.substr(1)));
       }
       if (!inShape) return;
-      if (el == "Visible") shapes.back().visible = true;
-      if (el == "textbox" && a.Get("style").find("mso-fit-shape-to-text:t") != std::string_view::npos) {
+      if (ns == Ns::kVml && el == "textbox" &&
+          a.Get("style").find("mso-fit-shape-to-text:t") != std::string_view::npos) {
         shapes.back().autoSize = true;
       }
+      if (ns != Ns::kVmlExcel) return;
+      if (el == "Visible") shapes.back().visible = true;
       if (el == "Row" || el == "Column") {
         field = el == "Row" ? "Row" : "Column";
         collected.clear();
       }
     }
-    void End(std::string_view el) {
-      if (el == "shape") inShape = false;
-      if (inShape && (el == "Row" || el == "Column")) {
+    void End(Ns ns, std::string_view el) {
+      if (ns == Ns::kVml && el == "shape") inShape = false;
+      if (inShape && ns == Ns::kVmlExcel && (el == "Row" || el == "Column")) {
         (el == "Row" ? shapes.back().row : shapes.back().col) = ToLong(collected, -1);
         field = {};
       }
@@ -1310,6 +1381,15 @@ void SpreadLinks(const xl::memory::FileSheet& sheet, const std::vector<xl::Area>
   std::ranges::stable_sort(links, {}, [](const CellHyperlink& l) { return std::pair(l.cell.row, l.cell.col); });
 }
 
+// The note for rows of a sheet part higher than a row may be.
+std::string TallRowsNote(xl::Worksheet& sheet, const std::vector<long>& rows) {
+  std::string which = std::to_string(rows.front());
+  for (std::size_t i = 1; i < std::min<std::size_t>(rows.size(), 5); ++i) which += ", " + std::to_string(rows[i]);
+  if (rows.size() > 5) which += " and " + std::to_string(rows.size() - 5) + " more";
+  return "sheet '" + ToUtf8(sheet.Name()) + "': rows higher than the 409 points a row may have (" + which +
+         ") are held 409 points high; a save writes the file's height for each the run does not change";
+}
+
 // The sheet part is read as it is inflated, its cells stored a band of rows at a time;
 // then the rest of its layout is put on. A part of more than one piece is read on a
 // helper thread while this one stores the bands it has read. Merging clears the cells
@@ -1339,6 +1419,7 @@ void ReadSheet(const ZipArchive& zip, const std::string& part, const SharedStrin
         },
         [&](CellBand band) { bands.Store(band); });
     for (const RowHeight& h : reader.Layout().rowHeights) sheet.SetRowHeight(h.rows.first, h.rows.last, h.height);
+    if (!reader.tallRows.empty()) notes.push_back(TallRowsNote(sheet, reader.tallRows));
     for (const Band& b : reader.Layout().hiddenRows) sheet.SetRowsHidden(b.first, b.last, true);
   }
   SheetLayout& layout = reader.Layout();
@@ -1411,6 +1492,9 @@ bool SplitReference(std::string_view formula, Text& sheetName, Text& address) {
     ++i;
     const std::size_t comma = formula.find(',', i);
     part = formula.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
+    // Cells of another workbook ("[1]Other!A1"), or cells deleted ("Sheet!#REF!"), are
+    // none of this workbook's.
+    if (name.starts_with('[') || part.find("#REF!") != std::string::npos) return false;
     if (!sheet.empty() && sheet != name) return false;
     sheet = name;
     if (!addr.empty()) addr += ',';
@@ -1504,6 +1588,58 @@ std::shared_ptr<LoadedPackage> PackageParts(const ZipArchive& zip, Notes& notes)
   return package;
 }
 
+// The workbook holds the file's worksheets: its other sheets (chart and dialog sheets)
+// are left out, each with a note, and what the workbook part says of a sheet by its
+// place (a name's sheet, the active tab) is made to say it of the worksheets. The
+// places of the file's sheets go to the package's `order`, and an active tab that is not
+// a worksheet to its `activeElsewhere`. A file without a worksheet is refused.
+void KeepWorksheets(BookInfo& info, LoadedPackage& package, Notes& notes) {
+  std::vector<std::int32_t>& order = package.order;
+  std::vector<SheetInfo> worksheets;
+  for (SheetInfo& s : info.sheets) {
+    order.push_back(s.worksheet ? static_cast<std::int32_t>(worksheets.size()) : -1);
+    if (s.worksheet) {
+      worksheets.push_back(std::move(s));
+    } else {
+      notes.push_back("the sheet '" + ToUtf8(s.name) +
+                      "' is a chart or dialog sheet, not a worksheet: the workbook leaves it out, and a save keeps "
+                      "it in the file");
+    }
+  }
+  if (worksheets.empty()) throw Failure("it holds no worksheet, only chart or dialog sheets");
+  // A workbook shows a sheet at least: a worksheet, where only another sheet is shown.
+  if (std::none_of(worksheets.begin(), worksheets.end(),
+                   [](const SheetInfo& w) { return w.visible == xl::xlSheetVisible; })) {
+    worksheets.front().visible = xl::xlSheetVisible;
+  }
+  const auto inFile = [&](long at) { return at >= 0 && static_cast<std::size_t>(at) < order.size(); };
+  std::erase_if(info.names, [&](NameInfo& n) {
+    if (!n.localSheet || !inFile(*n.localSheet)) return false;  // a sheet that does not exist: refused with it
+    const auto at = static_cast<std::size_t>(*n.localSheet);
+    if (order[at] >= 0) {
+      n.localSheet = order[at];
+      return false;
+    }
+    notes.push_back("the name '" + ToUtf8(n.name) + "' belongs to the sheet '" + ToUtf8(info.sheets[at].name) +
+                    "', which the workbook leaves out: the file keeps it");
+    return true;
+  });
+  // The active tab, or the first worksheet after it (the last one when none is).
+  long active = static_cast<long>(worksheets.size()) - 1;
+  for (long at = std::max(0L, info.activeTab); inFile(at); ++at) {
+    if (order[static_cast<std::size_t>(at)] >= 0) {
+      active = order[static_cast<std::size_t>(at)];
+      break;
+    }
+  }
+  if (inFile(info.activeTab) && order[static_cast<std::size_t>(info.activeTab)] < 0) {
+    package.activeElsewhere = static_cast<std::int32_t>(info.activeTab);
+    package.activeInstead = static_cast<std::int32_t>(active);
+  }
+  info.activeTab = active;
+  info.sheets = std::move(worksheets);
+}
+
 // The workbook's sheets, added and named in the file's order.
 std::vector<xl::memory::FileSheet*> AddSheets(xl::memory::FileBook& book, const BookInfo& info) {
   std::vector<xl::memory::FileSheet*> sheets;
@@ -1561,7 +1697,8 @@ xl::Workbook& Load(xl::memory::MemoryApplication& app, std::string_view data, No
   CheckIsZip(data);
   const ZipArchive zip(data);
   auto package = PackageParts(zip, notes);
-  const BookInfo info = ReadBook(zip, package->bookPart);
+  BookInfo info = ReadBook(zip, package->bookPart);
+  KeepWorksheets(info, *package, notes);
   SharedStrings strings = ReadSharedStrings(zip, package->stringsPart);
   Styles styles = ReadStyles(zip, package->stylesPart);
   package->sheets.resize(info.sheets.size());

@@ -316,8 +316,9 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
   // The package the workbook came from, with what the run changed written into it;
   // written anew (below) only when the run changed what cannot be written into it.
   const LoadedPackage* origin = OriginOf(book);
+  // The name says the kind of file: an .xlsm keeps the macros the workbook was loaded
+  // with, a .xlsx holds none.
   const bool macros = IsXlsmPath(target);
-  if (macros && (origin == nullptr || origin->macros.empty())) throw Failure(MacroSaveRefusal(target));
   // Sheets of the file whose columns the run inserted or deleted: the file's style
   // records, tables, conditional formats, validation and chart references on them stay
   // where they were and no longer line up with the cells.

@@ -58,7 +58,37 @@ std::size_t FindAny(std::string_view x, std::size_t from) {
 
 }  // namespace
 
+Ns NamespaceOf(std::string_view uri) {
+  static constexpr std::pair<std::string_view, Ns> kKnown[] = {
+      {"http://schemas.openxmlformats.org/spreadsheetml/2006/main", Ns::kMain},
+      {"http://purl.oclc.org/ooxml/spreadsheetml/main", Ns::kMain},
+      {"http://schemas.openxmlformats.org/officeDocument/2006/relationships", Ns::kRelation},
+      {"http://purl.oclc.org/ooxml/officeDocument/relationships", Ns::kRelation},
+      {"http://schemas.openxmlformats.org/package/2006/relationships", Ns::kPackage},
+      {"urn:schemas-microsoft-com:vml", Ns::kVml},
+      {"urn:schemas-microsoft-com:office:excel", Ns::kVmlExcel},
+  };
+  for (const auto& [known, ns] : kKnown) {
+    if (uri == known) return ns;
+  }
+  return Ns::kOther;
+}
+
 void EndForParser(std::string& xml, std::string_view part) {
+  // A CR LF, or a CR alone, is a line feed: a CR that a text holds is written as a
+  // character reference, which stays.
+  if (std::size_t cr = xml.find('\r'); cr != std::string::npos) {
+    std::size_t to = cr;
+    for (std::size_t from = cr; from < xml.size(); ++from) {
+      char c = xml[from];
+      if (c == '\r') {
+        c = '\n';
+        if (from + 1 < xml.size() && xml[from + 1] == '\n') ++from;
+      }
+      xml[to++] = c;
+    }
+    xml.resize(to);
+  }
   const std::string_view x(xml);
   const auto checkReference = [&](std::size_t at) {
     const std::size_t n = ReferenceLength(x, at);
@@ -144,14 +174,14 @@ std::map<std::string, Relation> ReadRels(const ZipArchive& zip, std::string_view
   struct H {
     std::map<std::string, Relation>& rels;
     std::string_view part;
-    void Start(std::string_view name, const Attributes& a) {
-      if (name != "Relationship") return;
+    void Start(Ns ns, std::string_view name, const Attributes& a) {
+      if ((ns != Ns::kPackage && ns != Ns::kNone) || name != "Relationship") return;
       const bool external = a.Get("TargetMode") == "External";
       const std::string_view target = a.Get("Target");
       rels[std::string(a.Get("Id"))] = {std::string(a.Get("Type")),
                                         external ? std::string(target) : ResolveTarget(part, target), external};
     }
-    void End(std::string_view) {}
+    void End(Ns, std::string_view) {}
     void Characters(std::string_view) {}
   } h{rels, part};
   if (zip.Has(relsPart)) ParseXml(zip.Read(relsPart), relsPart, h);

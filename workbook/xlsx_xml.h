@@ -2,6 +2,7 @@
 // with their attributes, and the text inside them.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <orcus/sax_parser.hpp>
@@ -26,22 +27,49 @@ inline bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// An element's attributes (local names; values with entities decoded).
+// The namespaces the reader tells elements and attributes apart by; where the file
+// format has two of one (the transitional and the strict one), both.
+enum class Ns : std::uint8_t {
+  kNone,      // no namespace: an attribute without a prefix, an element of a part that declares none
+  kMain,      // spreadsheetml: the workbook, sheets, shared strings, styles, comments
+  kRelation,  // the relationships parts are named by (r:id)
+  kPackage,   // the package's relationships parts (.rels)
+  kVml,       // VML drawings (v:shape)
+  kVmlExcel,  // the spreadsheet's part of VML drawings (x:ClientData)
+  kOther,     // any other, or a prefix no declaration binds
+};
+
+// The namespace of a namespace name (its URI).
+Ns NamespaceOf(std::string_view uri);
+
+// True for an element of spreadsheetml, or of no namespace at all (a part written
+// without one is taken for what its place says it is).
+inline bool IsMain(Ns ns) { return ns == Ns::kMain || ns == Ns::kNone; }
+
+// An element's attributes: local names with their namespaces, values with entities
+// decoded.
 class Attributes {
  public:
+  // The attribute of that local name without a prefix (of no namespace).
   std::string_view Get(std::string_view name, std::string_view otherwise = {}) const {
-    for (const auto& [n, v] : list_) {
-      if (SameName(n, name)) return v;
+    return Get(Ns::kNone, name, otherwise);
+  }
+  // The attribute of that local name in that namespace.
+  std::string_view Get(Ns ns, std::string_view name, std::string_view otherwise = {}) const {
+    for (const Attribute& a : list_) {
+      if (a.ns == ns && SameName(a.name, name)) return a.value;
     }
     return otherwise;
   }
-  bool Has(std::string_view name) const {
-    for (const auto& a : list_) {
-      if (SameName(a.first, name)) return true;
+  bool Has(std::string_view name) const { return Has(Ns::kNone, name); }
+  bool Has(Ns ns, std::string_view name) const {
+    for (const Attribute& a : list_) {
+      if (a.ns == ns && SameName(a.name, name)) return true;
     }
     return false;
   }
-  // An xsd:boolean attribute: "1" or "true"; `otherwise` when it is absent.
+  // An xsd:boolean attribute (without a prefix): "1" or "true"; `otherwise` when it is
+  // absent.
   bool Flag(std::string_view name, bool otherwise = false) const {
     if (!Has(name)) return otherwise;
     const std::string_view v = Get(name);
@@ -51,24 +79,39 @@ class Attributes {
   // Calls use(prefix, name, value) for each attribute in the order of the tag.
   template <class Use>
   void ForEach(Use&& use) const {
-    for (std::size_t i = 0; i < list_.size(); ++i) use(prefixes_[i], list_[i].first, list_[i].second);
+    for (const Attribute& a : list_) use(a.prefix, a.name, a.value);
   }
 
   void Clear() {
     list_.clear();
-    prefixes_.clear();
     kept_.clear();
+    prefixed_ = declares_ = false;
   }
   void Add(std::string_view prefix, std::string_view name, std::string_view value, bool transient) {
     if (transient) value = kept_.emplace_back(value);
-    list_.emplace_back(name, value);
-    prefixes_.push_back(prefix);
+    list_.push_back({prefix, name, value, prefix.empty() ? Ns::kNone : Ns::kOther});
+    prefixed_ = prefixed_ || !prefix.empty();
+    declares_ = declares_ || (prefix.empty() ? SameName(name, "xmlns") : SameName(prefix, "xmlns"));
+  }
+  // True when an attribute declares a namespace (xmlns, xmlns:p).
+  bool Declares() const { return declares_; }
+  // Gives each prefixed attribute the namespace resolve(prefix) names.
+  template <class Resolve>
+  void ResolvePrefixes(Resolve&& resolve) {
+    if (!prefixed_) return;
+    for (Attribute& a : list_) {
+      if (!a.prefix.empty()) a.ns = resolve(a.prefix);
+    }
   }
 
  private:
-  std::vector<std::pair<std::string_view, std::string_view>> list_;
-  std::vector<std::string_view> prefixes_;
+  struct Attribute {
+    std::string_view prefix, name, value;
+    Ns ns;
+  };
+  std::vector<Attribute> list_;
   std::deque<std::string> kept_;
+  bool prefixed_ = false, declares_ = false;  // of the attributes added
 };
 
 // The size of the pieces a large part is parsed in (XmlReader::Pieces).
@@ -77,7 +120,9 @@ inline constexpr std::size_t kXmlPieceSize = std::size_t{4} << 20;
 // An element that ends each document given to the parser, which no handler sees.
 inline constexpr char kEndOfPiece[] = "<quillary-piece/>";
 
-// Makes `xml` a document that liborcus 0.17's SAX parser cannot read beyond: that
+// Makes `xml` a document that liborcus 0.17's SAX parser reads as XML is read (its line
+// breaks, CR LF or a lone CR, become line feeds, as XML's end-of-line handling has it,
+// which that parser leaves to its caller) and cannot read beyond: that
 // parser reads past the end of its buffer when the document ends inside markup, right
 // after a reference, or in an empty comment, and it stops at an assertion for a
 // character reference beyond Unicode. So the document must not end inside a tag, a
@@ -88,9 +133,11 @@ inline constexpr char kEndOfPiece[] = "<quillary-piece/>";
 // Raises Failure naming `part` for a document that breaks these rules.
 void EndForParser(std::string& xml, std::string_view part);
 
-// Parses XML, calling handler.Start(name, attributes), handler.Characters(text) (the
-// text directly inside the open element, possibly in pieces) and handler.End(name).
-// Raises Failure naming `part` when the XML is not well-formed.
+// Parses XML, calling handler.Start(ns, name, attributes), handler.Characters(text) (the
+// text directly inside the open element, possibly in pieces) and handler.End(ns, name),
+// each element named by its namespace (the one its prefix, or for none the default
+// namespace, is bound to where it stands) and its local name. Raises Failure naming
+// `part` when the XML is not well-formed.
 //
 // A large part is parsed a piece at a time as it is inflated (Pieces): cut before the
 // last start tag of a unit (a row, a shared string) that has come, each piece is parsed
@@ -101,7 +148,7 @@ void EndForParser(std::string& xml, std::string_view part);
 template <class Handler>
 class XmlReader {
  public:
-  XmlReader(std::string_view part, Handler& handler) : part_(part), sax_{handler, {}, {}, part_} {}
+  XmlReader(std::string_view part, Handler& handler) : part_(part), sax_{handler, {}, {}, part_, {}, Ns::kNone} {}
 
   void Parse(std::string xml) {
     EndForParser(xml, part_);
@@ -176,10 +223,36 @@ class XmlReader {
 
  private:
   struct Sax {
+    struct Open {
+      std::string name;
+      Ns ns;
+      std::size_t bindings;  // the bindings made before it
+    };
     Handler& h;
     Attributes attrs;
-    std::vector<std::string> open;  // the names of the open elements
+    std::vector<Open> open;  // the open elements
     std::string_view part;
+    // The prefixes bound by the open elements, the innermost last ("" the default
+    // namespace), and the default namespace where the parser stands.
+    std::vector<std::pair<std::string, Ns>> bindings;
+    Ns defaultNs = Ns::kNone;
+
+    Ns Lookup(std::string_view prefix) const {
+      if (prefix.empty()) return defaultNs;
+      for (auto it = bindings.rbegin(); it != bindings.rend(); ++it) {
+        if (it->first == prefix) return it->second;
+      }
+      return Ns::kOther;
+    }
+    void FindDefault() {
+      defaultNs = Ns::kNone;
+      for (auto it = bindings.rbegin(); it != bindings.rend(); ++it) {
+        if (it->first.empty()) {
+          defaultNs = it->second;
+          break;
+        }
+      }
+    }
     void doctype(const orcus::sax::doctype_declaration&) {}
     void start_declaration(std::string_view) {}
     void end_declaration(std::string_view) { attrs.Clear(); }
@@ -189,18 +262,36 @@ class XmlReader {
         attrs.Clear();
         return;
       }
-      open.emplace_back(e.name);
-      h.Start(e.name, attrs);
+      const std::size_t before = bindings.size();
+      if (attrs.Declares()) {
+        attrs.ForEach([&](std::string_view prefix, std::string_view name, std::string_view value) {
+          if (prefix == "xmlns") {
+            bindings.emplace_back(name, NamespaceOf(value));
+          } else if (prefix.empty() && name == "xmlns") {
+            bindings.emplace_back(std::string(), value.empty() ? Ns::kNone : NamespaceOf(value));
+          }
+        });
+        FindDefault();
+      }
+      attrs.ResolvePrefixes([&](std::string_view prefix) { return Lookup(prefix); });
+      const Ns ns = Lookup(e.ns);
+      open.push_back({std::string(e.name), ns, before});
+      h.Start(ns, e.name, attrs);
       attrs.Clear();
     }
     void end_element(const orcus::sax::parser_element& e) {
       if (e.name == "quillary-piece") return;
-      if (open.empty() || !SameName(open.back(), e.name)) {
+      if (open.empty() || !SameName(open.back().name, e.name)) {
         throw Failure("the part '" + std::string(part) + "' is not well-formed XML: the element '" +
                       std::string(e.name) + "' ends where it did not begin");
       }
+      const Ns ns = open.back().ns;
+      if (bindings.size() != open.back().bindings) {
+        bindings.resize(open.back().bindings);
+        FindDefault();
+      }
       open.pop_back();
-      h.End(e.name);
+      h.End(ns, e.name);
     }
     void characters(std::string_view text, bool) { h.Characters(text); }
     void attribute(const orcus::sax::parser_attribute& a) { attrs.Add(a.ns, a.name, a.value, a.transient); }
@@ -221,7 +312,7 @@ class XmlReader {
   void Finish() {
     if (!sax_.open.empty()) {
       throw Failure("the part '" + std::string(part_) + "' is not well-formed XML: it ends inside the element '" +
-                    sax_.open.back() + "' (is it cut short?)");
+                    sax_.open.back().name + "' (is it cut short?)");
     }
   }
 

@@ -357,6 +357,29 @@ TEST_F(GetCommand, FilesAreToldByWhatTheyHold) {
     EXPECT_FALSE(copy.Has("xl/vbaProject.bin"));
     EXPECT_EQ(copy.Read("[Content_Types].xml").find("macroEnabled"), std::string::npos);
   }
+  // The name saved to says the kind of file, for every save alike: an .xlsm keeps the
+  // macros the workbook was loaded with (none for one without), typed as a workbook with
+  // macros.
+  WriteText(dir / "plain.xlsm", xlsx);
+  const struct {
+    std::vector<std::string> args;
+    std::string saved;
+    bool macros;
+  } xlsmSaves[] = {
+      {{"get", (dir / "book.xlsm").string(), "A2:A4", "--save-to", (dir / "copy.xlsm").string()}, "copy.xlsm", true},
+      {{"get", (dir / "plain.xlsm").string(), "A2:A4", "--save"}, "plain.xlsm", false},
+      {{"get", (dir / "book.xlsx").string(), "A2:A4", "--save-to", (dir / "new.xlsm").string()}, "new.xlsm", false},
+  };
+  for (const auto& save : xlsmSaves) {
+    const Outcome run = RunInProcess(save.args);
+    ASSERT_EQ(run.status, kExitOk) << save.saved << run.err;
+    const std::string bytes = ReadText(dir / save.saved);
+    const workbook::xlsx::ZipArchive package(bytes);
+    EXPECT_EQ(package.Has("xl/vbaProject.bin"), save.macros) << save.saved;
+    EXPECT_NE(package.Read("[Content_Types].xml").find("ms-excel.sheet.macroEnabled.main+xml"), std::string::npos)
+        << save.saved;
+    EXPECT_EQ(RunInProcess({"get", (dir / save.saved).string(), "A2:A4"}).out, "R1-R3,C1-C4\n") << save.saved;
+  }
 
   const std::string ods = std::string("PK\x03\x04\x14\0\0\0\0\0", 10) + std::string(20, '\0') + "mimetype" +
                           "application/vnd.oasis.opendocument.spreadsheet" + std::string("PK\x01\x02", 4);
@@ -366,7 +389,6 @@ TEST_F(GetCommand, FilesAreToldByWhatTheyHold) {
     std::vector<std::string> args;  // after the file's path
     std::string err;
   } refused[] = {
-      {"book.xlsm", xlsm, {"A2", "--save-to", (dir / "out.xlsm").string()}, "cannot save to '"},
       {"sheet.ods", ods, {"A1", "--save-to", (dir / "out").string()}, "is an OpenDocument spreadsheet (.ods)"},
       // Saved by LibreOffice Calc 7.4 (soffice --headless --convert-to fods) from a CSV
       // file of two lines, R1 and R2.
@@ -399,7 +421,6 @@ TEST_F(GetCommand, FilesAreToldByWhatTheyHold) {
     EXPECT_NE(bad.err.find(r.err), std::string::npos) << bad.err;
     EXPECT_EQ(ReadText(dir / r.name), r.bytes) << r.name;
     EXPECT_FALSE(std::filesystem::exists(dir / "out")) << r.name;
-    EXPECT_FALSE(std::filesystem::exists(dir / "out.xlsm")) << r.name;
   }
 
   // Saved over itself, by a run or a script, an .xlsm keeps its macros.

@@ -74,10 +74,14 @@ ItemShape ShapeSingle(ItemRowCells& row, TextView item, bool tabForm) {
 ItemShape ShapeRange(ItemRowCells& row, TextView item, bool tabForm) {
   const HyphenParts parts = SplitAtHyphen(item, tabForm);
 
-  // The second number is held as text (its digits as they stand).
+  // The second number is held as text (its digits as they stand); without one the cell
+  // is left empty, not given an empty text.
   const TextView number2 = TrailingDigits(parts.after);
+  if (number2.empty()) {
+    row.PutDigits(kIndexNum2, number2);
+    return Faulty(fault::kMissingNumberAfter, msg::kMissingNumberAfter);
+  }
   row.PutText(kIndexNum2, number2);
-  if (number2.empty()) return Faulty(fault::kMissingNumberAfter, msg::kMissingNumberAfter);
   // No size shows in its text; it is refused past 15 digits as the first number is,
   // since no count or expansion could use it.
   if (IsBigDigitRun(number2)) return Faulty(fault::kBigNum, msg::kBigNum);

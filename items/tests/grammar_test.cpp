@@ -142,7 +142,11 @@ TEST_F(GrammarTest, ItemsTable) {
       EXPECT_EQ(n1.AsNumber(), c.indexNum1);
     }
     const Variant n2 = row->Offset(0, kIndexNum2).Value();
-    EXPECT_TRUE(n2.IsEmpty() || n2.IsText()) << "IndexNum2 is stored as text";
+    if (*c.indexNum2 == u'\0') {
+      EXPECT_TRUE(n2.IsEmpty()) << "no second number leaves +4 empty, not an empty text";
+    } else {
+      EXPECT_TRUE(n2.IsText()) << "IndexNum2 is stored as text";
+    }
     EXPECT_EQ(At(kIndexNum2), c.indexNum2);
     EXPECT_EQ(At(kPrefix2), c.prefix2);
   }

@@ -39,6 +39,7 @@ inline constexpr long kLargeGridColumns = 16384;
 inline constexpr long kSmallGridRows = 65536;
 inline constexpr long kSmallGridColumns = 256;
 inline constexpr double kDefaultRowHeight = 15.0;    // points
+inline constexpr double kMaxRowHeight = 409.0;       // points
 inline constexpr double kDefaultColumnWidth = 8.43;  // characters
 
 // Range.End directions.

@@ -1083,6 +1083,94 @@ TEST_F(WorkbookIo, CsvFilesReadInTheirEncodingAndWithTheirSeparator) {
   EXPECT_EQ(notes, Notes{QuotedPath(dir / "book" / "S.csv") + latin});
 }
 
+// A save writes each field the run did not change as the file held it, its text and its
+// quotes (a bill of materials keeps its footprints "0402"); a cell the run changed, even
+// to what it held, is written as typing enters it: numbers as the application writes
+// them, booleans and error values in capitals, a text in quotes only where it needs them
+// and with a "'" only where typing would make anything else of it. Saved again, the
+// folder's file stays the same bytes.
+TEST_F(WorkbookIo, FieldsTheRunDidNotChangeAreWrittenAsTheFileHeldThem) {
+  const struct {
+    const char* held;
+    const char* anew;
+  } fields[] = {
+      {"0402", "402"},
+      {"1E3", "1000"},
+      {"3.30", "3.3"},
+      {"-0", "0"},
+      {"0.00001", "1E-05"},
+      {"123456789012345678", "1.23456789012345E+17"},
+      {"0.30000000000000004", "0.3"},
+      {" 12 ", "12"},
+      {"\"12\"", "12"},
+      {"\"R1\"", "R1"},
+      {"'abc", "abc"},
+      {"'007", "7"},
+      {"true", "TRUE"},
+      {"#n/a", "#N/A"},
+      {"\"1,000\"", "1000"},
+      {"\"a,b\"", "\"a,b\""},
+      {"\"line\r\nbreak\"", "\"line\r\nbreak\""},
+      {"ab\"c", "\"ab\"\"c\""},
+      {"=1+1", "=1+1"},
+      {"R1", "R1"},
+      {"42", "42"},
+      {"-0.25", "-0.25"},
+      {"0.0001", "0.0001"},
+  };
+  std::string csv, expected;
+  for (const auto& f : fields) {
+    csv += std::string(f.held) + "," + f.held + "\r\n";
+    expected += std::string(f.held) + "," + f.anew + "\r\n";
+  }
+  WriteText(dir / "bom.csv", csv);
+  xl::Worksheet& sheet = Load(*app, {dir / "bom.csv"}).ActiveSheet();
+  // Column B typed again, each cell as it holds it.
+  const long rows = static_cast<long>(std::size(fields));
+  for (long r = 1; r <= rows; ++r) {
+    sheet.Cells(r, 2).SetValue(sheet.CellHasFormula(r, 2) ? Variant(sheet.CellFormula(r, 2)) : sheet.CellValue(r, 2));
+  }
+  Save(sheet.Parent(), dir / "out");
+  EXPECT_EQ(ReadText(dir / "out" / "bom.csv"), expected);
+
+  auto reloaded = NewApp();
+  xl::Workbook& back = Load(*reloaded, {dir / "out"});
+  for (long r = 1; r <= rows; ++r) {
+    EXPECT_EQ(back.ActiveSheet().CellValue(r, 1), sheet.CellValue(r, 1)) << fields[r - 1].held;
+    EXPECT_EQ(back.ActiveSheet().CellValue(r, 2), sheet.CellValue(r, 2)) << fields[r - 1].held;
+  }
+  Save(back, dir / "out");
+  EXPECT_EQ(ReadText(dir / "out" / "bom.csv"), expected);
+}
+
+// How the file wrote a field stays with its cell where the run moves it (a sort) and
+// where the load stores more than the field says (a value of the side file); the fields
+// of a file separated by semicolons keep their quotes, and get them where a comma now
+// stands in them.
+TEST_F(WorkbookIo, HowAFieldWasWrittenFollowsItsCell) {
+  WriteText(dir / "parts.csv", "3,0402\r\n1,\"R 1\"\r\n2,0603\r\n");
+  xl::Worksheet& sheet = Load(*app, {dir / "parts.csv"}).ActiveSheet();
+  const xl::Range key = sheet.Range(u"A1");
+  sheet.Range(u"A1:B3").Sort({.Key1 = &key});
+  Save(sheet.Parent(), dir / "sorted");
+  EXPECT_EQ(ReadText(dir / "sorted" / "parts.csv"), "1,\"R 1\"\r\n2,0603\r\n3,0402\r\n");
+
+  // A number of 17 digits keeps them in the side file, and its field as written.
+  WriteText(dir / "exact" / kManifestFile, "quillary-workbook 3\nsheet S S.csv -1\nlayout S S.layout.txt\n");
+  WriteText(dir / "exact" / "S.csv", "0.30000000000000004000\r\n");
+  WriteText(dir / "exact" / "S.layout.txt", "quillary-layout 1\nvalue A1 number 0.30000000000000004\n");
+  auto exact = NewApp();
+  xl::Worksheet& precise = Load(*exact, {dir / "exact"}).ActiveSheet();
+  EXPECT_EQ(precise.CellValue(1, 1), Variant(0.30000000000000004));
+  Save(precise.Parent(), dir / "exact");
+  EXPECT_EQ(ReadText(dir / "exact" / "S.csv"), "0.30000000000000004000\r\n");
+
+  WriteText(dir / "euro.csv", "Part;Price;Note\r\nR1;1,5;\"x;y\"\r\n");
+  auto euro = NewApp();
+  Save(Load(*euro, {dir / "euro.csv"}), dir / "euro");
+  EXPECT_EQ(ReadText(dir / "euro" / "euro.csv"), "Part,Price,Note\r\nR1,\"1,5\",\"x;y\"\r\n");
+}
+
 // Only text loads as a CSV file: a package among several files, a binary file in a
 // folder of CSV files, a UTF-16 sheet file of a workbook folder and text named .xlsx are
 // refused, naming the file; so is a pipe, with what it is.

@@ -77,7 +77,7 @@ std::string Workbook(const std::string& workbookXml, const std::vector<std::stri
 }
 
 std::string Sheet(const std::string& inside) {
-  return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="r">)" +
+  return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" +
          inside + "</worksheet>";
 }
 
@@ -103,7 +103,7 @@ TEST_F(Xlsx, RoundTripKeepsEverything) {
 // values of formulas, names of sheets and hidden ones, a print area.
 TEST_F(Xlsx, ReadsWhatOtherProgramsWrite) {
   const std::string book =
-      R"(<workbook xmlns:r="r"><workbookPr/><workbookProtection lockStructure="1"/>)"
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr/><workbookProtection lockStructure="1"/>)"
       R"(<bookViews><workbookView activeTab="1"/></bookViews><sheets>)"
       R"(<sheet name="Data" sheetId="1" r:id="rId1"/><sheet name="Two words" sheetId="2" r:id="rId2"/>)"
       R"(<sheet name="Work" sheetId="3" state="veryHidden" r:id="rId3"/></sheets><definedNames>)"
@@ -199,7 +199,8 @@ TEST_F(Xlsx, PrintTitlesAreRowsOrColumnsWithOrWithoutDollars) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.titles);
     const std::string workbookXml =
-        std::string(R"(<workbook xmlns:r="r"><sheets><sheet name="My S" sheetId="1" r:id="rId1"/></sheets>)") +
+        std::string(
+            R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="My S" sheetId="1" r:id="rId1"/></sheets>)") +
         R"(<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="0">)" + c.titles +
         "</definedName></definedNames></workbook>";
     WriteText(dir / "titles.xlsx",
@@ -224,7 +225,7 @@ TEST_F(Xlsx, PrintTitlesAreRowsOrColumnsWithOrWithoutDollars) {
 std::string StyledBook(const std::string& styles, const std::string& sheetData,
                        const std::string& sheetPart = "worksheets/sheet1.xml", const std::string& beforeData = "") {
   const std::string wb =
-      R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
   return xlsx::MakeZip(
       {{"_rels/.rels",
         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
@@ -363,9 +364,12 @@ TEST_F(Xlsx, EscapesAndUtf8OfAFileAreDecoded) {
             "</t></is></c><c r=\"B" + r + "\" t=\"s\"><v>" + std::to_string(i) + "</v></c></row>";
     strings += "<si><t>" + cases[i].xml + "</t></si>";
   }
-  WriteText(dir / "e.xlsx", Workbook(R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/>)"
-                                     R"(</sheets></workbook>)",
-                                     {Sheet("<sheetData>" + rows + "</sheetData>")}, strings + "</sst>"));
+  WriteText(
+      dir / "e.xlsx",
+      Workbook(
+          R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/>)"
+          R"(</sheets></workbook>)",
+          {Sheet("<sheetData>" + rows + "</sheetData>")}, strings + "</sst>"));
   xl::Worksheet& s = Load(*app, dir / "e.xlsx").Sheets().Item(u"S");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const long row = static_cast<long>(i) + 1;
@@ -470,7 +474,8 @@ TEST_F(Xlsx, BadFilesAreRefused) {
   SaveXlsx(good, dir / "good.xlsx", notes);
   const std::string saved = ReadText(dir / "good.xlsx");
   const std::string sheet = Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)");
-  const std::string book = R"(<workbook><sheets><sheet name="S" sheetId="1" id="rId1"/></sheets></workbook>)";
+  const std::string book =
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
   // Zeros that deflate to a few kilobytes, stated as more than a part may hold.
   const std::string zeros(1 << 20, '0');
   // An OLE compound file, as an encrypted workbook is stored.
@@ -516,9 +521,10 @@ TEST_F(Xlsx, BadFilesAreRefused) {
       {"off-grid.xlsx", Workbook(book, {Sheet(R"(<sheetData><row r="1048577"><c><v>1</v></c></row></sheetData>)")}),
        "row 1048577 lies outside the sheet"},
       {"one-part.xlsx",
-       Workbook(R"(<workbook xmlns:r="r"><sheets><sheet name="A" sheetId="1" r:id="rId1"/>)"
-                R"(<sheet name="B" sheetId="2" r:id="rId1"/></sheets></workbook>)",
-                {sheet}),
+       Workbook(
+           R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="A" sheetId="1" r:id="rId1"/>)"
+           R"(<sheet name="B" sheetId="2" r:id="rId1"/></sheets></workbook>)",
+           {sheet}),
        "the sheets 'A' and 'B' are both on the part 'xl/worksheets/sheet1.xml'"},
   };
   for (const Case& c : cases) {
@@ -558,7 +564,7 @@ std::optional<long> ResetPeakKilobytes() {
 // what it holds, not of what it states.
 TEST_F(Xlsx, APartStatingMoreThanItHoldsCostsWhatItHolds) {
   const std::string book =
-      R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
   const std::string sheet = Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)");
   const std::pair<std::string, std::string> cases[] = {
       {"xl/workbook.xml", Workbook(book, {sheet})},
@@ -582,7 +588,7 @@ TEST_F(Xlsx, APartStatingMoreThanItHoldsCostsWhatItHolds) {
 // stays in the file as it stood when the save writes the names again.
 TEST_F(Xlsx, ANameOnASheetTheWorkbookLacksLoadsWithANote) {
   const std::string book =
-      R"(<workbook xmlns:r="r"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets><definedNames>)"
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets><definedNames>)"
       R"(<definedName name="Gone">Missing!$A$1</definedName><definedName name="Here">Data!$A$1</definedName>)"
       R"(</definedNames></workbook>)";
   WriteText(dir / "names.xlsx",
@@ -606,7 +612,8 @@ TEST_F(Xlsx, ANameOnASheetTheWorkbookLacksLoadsWithANote) {
 // or stop at an assertion (a reference to no character): each is refused, naming the
 // part, in each of the parts it was found in.
 TEST_F(Xlsx, XmlThatTheParserWouldRunOffIsRefused) {
-  const std::string book = R"(<workbook><sheets><sheet name="S" sheetId="1" id="rId1"/></sheets>)";
+  const std::string book =
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets>)";
   const std::string sheet = R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData>)";
   const std::string strings = "<sst><si><t>a</t></si>";
   const char* endings[] = {R"(<w n="&>;A)",   "<w ",        R"(<w n="&amp;)",    "<w>&amp;&#65;",
@@ -634,7 +641,8 @@ TEST_F(Xlsx, XmlThatTheParserWouldRunOffIsRefused) {
 
 // A text longer than a cell holds, shared or inline, is cut, and a note names its cell.
 TEST_F(Xlsx, TextsCutToWhatACellHoldsAreNamed) {
-  const std::string book = R"(<workbook><sheets><sheet name="S" sheetId="1" id="rId1"/></sheets></workbook>)";
+  const std::string book =
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
   const std::string file = Workbook(
       book,
       {Sheet(R"(<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>)" +
@@ -691,9 +699,10 @@ print(wb.epoch.year, wb.active["A1"].value.date(), wb.active["B1"].value)
       {"2024-02-30", false, Variant(u"2024-02-30")}, {"yesterday", true, Variant(u"yesterday")},
   };
   for (const Case& c : cases) {
-    const std::string bookXml = std::string(R"(<workbook xmlns:r="r"><workbookPr date1904=")") +
-                                (c.date1904 ? "1" : "0") +
-                                R"("/><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const std::string bookXml =
+        std::string(
+            R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904=")") +
+        (c.date1904 ? "1" : "0") + R"("/><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)";
     const std::string file = Workbook(bookXml, {Sheet(std::string(R"(<sheetData><row r="1"><c r="A1" t="d"><v>)") +
                                                       c.iso + "</v></c></row></sheetData>")});
     auto other = xl::memory::CreateApplication();
@@ -721,9 +730,9 @@ print(openpyxl.load_workbook("f.xlsx").active["A3"].value, openpyxl.load_workboo
 )py"),
             "=SUM(A1:A2) None\n");
   // A value the file holds is kept.
-  const std::string file =
-      Workbook(R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)",
-               {Sheet(R"(<sheetData><row r="1"><c r="A1"><f>B1*2</f><v>14</v></c></row></sheetData>)")});
+  const std::string file = Workbook(
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)",
+      {Sheet(R"(<sheetData><row r="1"><c r="A1"><f>B1*2</f><v>14</v></c></row></sheetData>)")});
   auto other = xl::memory::CreateApplication();
   xl::Worksheet& made = LoadXlsxData(*other, file, "v.xlsx", notes).Sheets().Item(1);
   made.Range(u"B1").SetValue(7.0);
@@ -742,7 +751,7 @@ print(openpyxl.load_workbook("f.xlsx").active["A3"].value, openpyxl.load_workboo
 // gets a valid fixed date (1980-01-01 00:00).
 TEST_F(Xlsx, ASavedRowKeepsItsTagAndAnUnchangedSheetItsBytes) {
   const std::string root =
-      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="r" )"
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
       R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac">)";
   const std::string changed =
       root +
@@ -754,9 +763,10 @@ TEST_F(Xlsx, ASavedRowKeepsItsTagAndAnUnchangedSheetItsBytes) {
   const std::string untouched =
       root + R"(<dimension ref="A1"/><sheetData><row r="1" spans="1:1"><c r="A1" t="inlineStr"><is><t>kept</t></is>)"
              R"(</c></row></sheetData></worksheet>)";
-  const std::string unstamped = Workbook(R"(<workbook xmlns:r="r"><sheets><sheet name="S" sheetId="1" r:id="rId1"/>)"
-                                         R"(<sheet name="T" sheetId="2" r:id="rId2"/></sheets></workbook>)",
-                                         {changed, untouched});
+  const std::string unstamped = Workbook(
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/>)"
+      R"(<sheet name="T" sheetId="2" r:id="rId2"/></sheets></workbook>)",
+      {changed, untouched});
   // Its entries dated 2025-01-01 12:00.
   std::string file;
   {
@@ -1335,7 +1345,7 @@ print(p.sheet, p.formatCells, p.sort, p.insertRows, p.deleteRows)
 // workbook does not hold stay unless the run made or deleted a name of that name.
 TEST_F(Xlsx, DefinedNamesTheRunDidNotChangeAreKeptAsTheyStood) {
   const std::string book =
-      R"(<workbook xmlns:r="r"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets><definedNames>)"
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets><definedNames>)"
       R"(<definedName name="Kept" comment="why" function="0">Data!A1</definedName>)"
       R"(<definedName name="Broken" description="old">#REF!</definedName>)"
       R"(<definedName name="Moved" comment="was B2">Data!$B$2</definedName>)"
@@ -1444,7 +1454,7 @@ wb.save("rich.xlsx")
 // another name goes on and notes it.
 TEST_F(Xlsx, CellsTheRunDidNotChangeKeepTheirElements) {
   const std::string book =
-      R"(<workbook xmlns:r="r"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+      R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)";
   const std::vector<std::string> kept = {
       R"(<c r="A1" t="inlineStr"><is><r><rPr><b/></rPr><t>bold</t></r><r><t> plain</t></r></is></c>)",
       R"(<c r="B1" cm="1"><f t="array" ref="B1:B2">A3:A4</f><v>3</v></c>)",
@@ -1621,6 +1631,273 @@ TEST_F(Xlsx, CellsOfAStyledColumnKeepTheirOwnRecord) {
   for (const auto& c : cases) EXPECT_EQ(read.GetFormat({c.row, 2, c.row, 2}, xl::FormatKey::FontBold), c.bold) << c.row;
 }
 
+constexpr char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// The workbook part of one sheet "S", with `inside` after its sheets (and `before` before
+// them), its root in the main namespace.
+std::string OneSheetBook(const std::string& inside = "", const std::string& before = "") {
+  return R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")" +
+         std::string(kRelNs) + R"(">)" + before + R"(<sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets>)" +
+         inside + "</workbook>";
+}
+
+// Elements and attributes are read by their namespace: those of another namespace that
+// bear the local names the reader reads (the workbook properties of a later version of
+// the file format, which every recent file holds) are not taken for the file's own. A
+// workbook of the 1904 date system keeps it, its ISO dates and a save included.
+TEST_F(Xlsx, ElementsAreReadByTheirNamespace) {
+  const std::string ext = R"(xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main")";
+  const std::string book =
+      OneSheetBook(R"(<definedNames><x15:definedName name="ghost">S!$A$1</x15:definedName></definedNames>)"
+                   R"(<extLst><ext uri="{1}" )" +
+                       ext + R"(><x15:workbookPr chartTrackingRefBase="1"/></ext></extLst>)",
+                   R"(<workbookPr date1904="1"/>)");
+  const std::string strings = R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )" + ext +
+                              R"(><si><t>real</t><x15:t>ghost</x15:t></si></sst>)";
+  std::string sheet = Sheet(
+      R"(<sheetData><row r="1"><c r="A1" t="d"><v>2024-01-01</v></c><c r="B1" t="s"><v>0</v></c></row></sheetData>)"
+      R"(<extLst><ext uri="{2}" )" +
+      ext +
+      R"(><x15:sheetData><x15:row r="3"><x15:c r="A3"><x15:v>9</x15:v></x15:c></x15:row></x15:sheetData>)"
+      R"(<x15:mergeCell ref="A1:B1"/><x15:selection sqref="C3"/></ext></extLst>)");
+  // An attribute of another namespace with the local name of the sheet's relationship.
+  std::string file = Workbook(book, {sheet}, strings);
+  {
+    std::vector<std::pair<std::string, std::string>> parts;
+    const xlsx::ZipArchive zip(file);
+    for (const xlsx::ZipEntry& e : zip.Entries()) {
+      std::string data = zip.Read(e.name);
+      if (e.name == "xl/workbook.xml") {
+        data.replace(data.find(R"(r:id="rId1")"), 11, R"(x15:id="rIdX" r:id="rId1" )" + ext);
+      }
+      parts.emplace_back(e.name, std::move(data));
+    }
+    file = xlsx::MakeZip(parts);
+  }
+  WriteText(dir / "ns.xlsx", file);
+  xl::memory::FileBook& loaded = Load(*app, dir / "ns.xlsx");
+  xl::Worksheet& s = loaded.Sheets().Item(u"S");
+  EXPECT_TRUE(loaded.Date1904());
+  EXPECT_EQ(s.CellValue(1, 1), Variant(43830.0));  // 2024-01-01 counted from 1904
+  EXPECT_EQ(s.CellValue(1, 2), Variant(u"real"));
+  EXPECT_TRUE(s.CellValue(3, 1).IsEmpty());
+  EXPECT_TRUE(s.MergedAreas().empty());
+  EXPECT_NE(s.SelectionAreas(), (std::vector<xl::Area>{{3, 3, 3, 3}}));
+  EXPECT_EQ(loaded.Names().Count(), 0);
+  // The workbook part written again (a sheet renamed) keeps the date system.
+  s.SetName(u"Dates");
+  SaveXlsx(loaded, dir / "ns.xlsx", notes);
+  const std::string bytes = ReadText(dir / "ns.xlsx");
+  EXPECT_NE(xlsx::ZipArchive(bytes).Read("xl/workbook.xml").find(R"(<workbookPr date1904="1"/>)"), std::string::npos);
+  auto again = xl::memory::CreateApplication();
+  xl::memory::FileBook& back = Load(*again, dir / "ns.xlsx");
+  EXPECT_TRUE(back.Date1904());
+  EXPECT_EQ(back.Sheets().Item(u"Dates").CellValue(1, 1), Variant(43830.0));
+}
+
+// A shared formula's dependants move its references by their distance from its first
+// cell: cells, whole columns and whole rows, each part relative or absolute ($); a
+// reference moved off the grid is #REF!.
+TEST_F(Xlsx, SharedFormulasMoveEveryKindOfReference) {
+  const struct {
+    const char* master;
+    const char* source;
+    const char* ref;
+    const char* dependant;
+    const char* formula;
+  } cases[] = {
+      {"C7", "SUM(A:A)", "C7:D7", "D7", "=SUM(B:B)"},
+      {"F1", "SUM(1:1)", "F1:F3", "F3", "=SUM(3:3)"},
+      {"G1", "SUM($A:B,$2:3)", "G1:H2", "H2", "=SUM($A:C,$2:4)"},
+      {"I1", "A1+Sheet2!$B1+'My s'!C$1", "I1:J2", "J2", "=B2+Sheet2!$B2+'My s'!D$1"},
+      {"K1", "SUM(XFD:XFD)+LOG10(A1)", "K1:L1", "L1", "=SUM(#REF!)+LOG10(B1)"},
+      {"M1", "SUM(1048576:1048576)", "M1:M2", "M2", "=SUM(#REF!)"},
+  };
+  for (const auto& c : cases) {
+    const auto master = xlsx::ParseCellRef(c.master), dependant = xlsx::ParseCellRef(c.dependant);
+    std::string rows = std::string(R"(<row r=")") + std::to_string(master->row) + R"("><c r=")" + c.master +
+                       R"("><f t="shared" ref=")" + c.ref + R"(" si="0">)" + c.source + "</f><v>1</v></c>";
+    if (dependant->row != master->row)
+      rows += std::string(R"(</row><row r=")") + std::to_string(dependant->row) + R"(">)";
+    rows += std::string(R"(<c r=")") + c.dependant + R"("><f t="shared" si="0"/><v>2</v></c></row>)";
+    auto other = xl::memory::CreateApplication();
+    xl::Worksheet& s =
+        LoadXlsxData(*other, Workbook(OneSheetBook(), {Sheet("<sheetData>" + rows + "</sheetData>")}), "f.xlsx", notes)
+            .Sheets()
+            .Item(1);
+    EXPECT_EQ(s.CellFormula(dependant->row, dependant->col), T(c.formula)) << c.source;
+    EXPECT_EQ(s.CellValue(dependant->row, dependant->col), Variant(2.0)) << c.source;
+  }
+}
+
+// XML's line breaks, a CR LF or a lone CR in a part's text, read as line feeds; a CR
+// the file writes as a reference or an escape stays. A sheet saved again writes the text
+// without a CR it never held.
+TEST_F(Xlsx, LineBreaksOfTheFileReadAsXmlReadsThem) {
+  const std::string strings =
+      "<sst><si><t>two\r\nlines</t></si><si><t>old\rmac</t></si>"
+      "<si><t>kept&#13;&#10;cr</t></si><si><t>escaped_x000D_\r\ncr</t></si></sst>";
+  const std::string sheet = Sheet(
+      "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+      "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c>"
+      "<c r=\"E1\" t=\"inlineStr\"><is><t>in\r\nline</t></is></c></row></sheetData>");
+  xl::Worksheet& s =
+      LoadXlsxData(*app, Workbook(OneSheetBook(), {sheet}, strings), "crlf.xlsx", notes).Sheets().Item(1);
+  const Variant expected[] = {Variant(u"two\nlines"), Variant(u"old\nmac"), Variant(u"kept\r\ncr"),
+                              Variant(u"escaped\r\ncr"), Variant(u"in\nline")};
+  for (long c = 1; c <= 5; ++c) EXPECT_EQ(s.CellValue(1, c), expected[c - 1]) << c;
+  s.Range(u"A2").SetValue(1.0);
+  SaveXlsx(s.Parent(), dir / "crlf.xlsx", notes);
+  const std::string bytes = ReadText(dir / "crlf.xlsx");
+  const std::string saved = xlsx::ZipArchive(bytes).Read("xl/worksheets/sheet1.xml");
+  EXPECT_NE(saved.find("<t>in\nline</t>"), std::string::npos) << saved;
+}
+
+// A formula cell that holds a link with a text of its own keeps the value the file holds
+// for it, and so does a text under a link; a save writes them back.
+TEST_F(Xlsx, ACellUnderALinkKeepsItsValue) {
+  const std::string sheet = Sheet(
+      R"(<sheetData><row r="1"><c r="A1" t="str"><f>"go "&amp;B1</f><v>go there</v></c><c r="B1"><f>1+1</f><v>2</v></c>)"
+      R"(<c r="C1" t="inlineStr"><is><t>plain</t></is></c></row></sheetData>)"
+      R"(<hyperlinks><hyperlink ref="A1" location="S!B5" display="Go"/><hyperlink ref="B1" location="S!C5" display="Two"/>)"
+      R"(<hyperlink ref="C1" location="S!D5" display="Other"/></hyperlinks>)");
+  xl::Workbook& book = LoadXlsxData(*app, Workbook(OneSheetBook(), {sheet}), "links.xlsx", notes);
+  auto& s = dynamic_cast<xl::memory::FileSheet&>(book.Sheets().Item(1));
+  const Variant values[] = {Variant(u"go there"), Variant(2.0), Variant(u"plain")};
+  for (long c = 1; c <= 3; ++c) EXPECT_EQ(s.CellValue(1, c), values[c - 1]) << c;
+  EXPECT_TRUE(s.CellHasCachedValue(1, 1));
+  EXPECT_EQ(s.CellHyperlinks({1, 1, 1, 1}).front().TextToDisplay, u"Go");
+  s.Range(u"A2").SetValue(1.0);
+  SaveXlsx(book, dir / "links.xlsx", notes);
+  auto again = xl::memory::CreateApplication();
+  xl::Worksheet& back = Load(*again, dir / "links.xlsx").Sheets().Item(1);
+  for (long c = 1; c <= 3; ++c) EXPECT_EQ(back.CellValue(1, c), values[c - 1]) << c;
+}
+
+// A row's height is held as the sheet can hold it: one of the default height has none
+// of its own, one higher than a row may be is held at the most (with a note); a save
+// writes each row the run left as it was with its height and flag as the file has them.
+TEST_F(Xlsx, RowsKeepTheHeightsTheFileGaveThem) {
+  const std::string sheet = Sheet(
+      R"(<sheetFormatPr defaultRowHeight="12.75"/><sheetData><row r="1" ht="15" customHeight="1"><c r="A1"><v>1</v></c>)"
+      R"(</row><row r="2" ht="500" customHeight="1"><c r="A2"><v>2</v></c></row>)"
+      R"(<row r="3" ht="20" customHeight="1"><c r="A3"><v>3</v></c></row></sheetData>)");
+  xl::Worksheet& s = LoadXlsxData(*app, Workbook(OneSheetBook(), {sheet}), "rows.xlsx", notes).Sheets().Item(1);
+  EXPECT_EQ(s.RowHeight(2, 2), Variant(xl::kMaxRowHeight));
+  EXPECT_EQ(notes, Notes{"'rows.xlsx': sheet 'S': rows higher than the 409 points a row may have (2) are held 409 "
+                         "points high; a save writes the file's height for each the run does not change"});
+  s.Range(u"B1").SetValue(5.0);
+  s.Range(u"A3").SetRowHeight(30.0);
+  SaveXlsx(s.Parent(), dir / "rows.xlsx", notes);
+  const std::string bytes = ReadText(dir / "rows.xlsx");
+  const std::string saved = xlsx::ZipArchive(bytes).Read("xl/worksheets/sheet1.xml");
+  for (const char* tag : {R"(<row r="1" ht="15" customHeight="1">)", R"(<row r="2" ht="500" customHeight="1">)",
+                          R"(<row r="3" ht="30" customHeight="1">)"}) {
+    EXPECT_NE(saved.find(tag), std::string::npos) << tag << " in " << saved;
+  }
+}
+
+// What the application leaves in its files and other readers open: a name of cells
+// deleted ("Sheet!#REF!") or of another workbook is left out with a note (the file keeps
+// it), and a shared string cell without its index reads as an empty text.
+TEST_F(Xlsx, NamesOfNoCellsHereAndEmptyIndexesLoad) {
+  const std::string book = OneSheetBook(R"(<definedNames><definedName name="gone">S!#REF!</definedName>)"
+                                        R"(<definedName name="other">[1]Other!$A$1:$A$5</definedName>)"
+                                        R"(<definedName name="here">S!$A$1</definedName></definedNames>)");
+  const std::string sheet =
+      Sheet(R"(<sheetData><row r="1"><c r="A1" t="s"><v/></c><c r="B1" t="s"><v>0</v></c></row></sheetData>)");
+  xl::Workbook& b = LoadXlsxData(*app, Workbook(book, {sheet}, "<sst><si><t>x</t></si></sst>"), "n.xlsx", notes);
+  xl::Worksheet& s = b.Sheets().Item(1);
+  EXPECT_EQ(s.CellValue(1, 1), Variant(Text()));
+  EXPECT_EQ(s.CellValue(1, 2), Variant(u"x"));
+  EXPECT_EQ(b.Names().Count(), 1);
+  EXPECT_EQ(notes, (Notes{"'n.xlsx': the name 'gone' refers to 'S!#REF!', not to cells of one sheet: the workbook "
+                          "cannot hold it and leaves it out",
+                          "'n.xlsx': the name 'other' refers to '[1]Other!$A$1:$A$5', not to cells of one sheet: the "
+                          "workbook cannot hold it and leaves it out"}));
+  s.Range(u"C1").SetValue(1.0);
+  b.Names().Add(u"more", s.Range(u"C1"));
+  SaveXlsx(b, dir / "n.xlsx", notes);
+  const std::string bytes = ReadText(dir / "n.xlsx");
+  const std::string saved = xlsx::ZipArchive(bytes).Read("xl/workbook.xml");
+  for (const char* name : {"S!#REF!", "[1]Other!$A$1:$A$5"}) EXPECT_NE(saved.find(name), std::string::npos) << saved;
+}
+
+// A chart sheet is no worksheet: the workbook leaves it out, with a note (and a name of
+// it), and a save keeps it where it stood among the sheets, the active tab it was, and
+// the names of each sheet on their sheets.
+TEST_F(Xlsx, AChartSheetStaysInTheFile) {
+  const std::string rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+  const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const std::string book =
+      OneSheetBook().substr(0, OneSheetBook().find("<sheets>")) +
+      R"(<bookViews><workbookView activeTab="1"/></bookViews><sheets>)"
+      R"(<sheet name="Data" sheetId="1" r:id="rId1"/><sheet name="Chart1" sheetId="2" r:id="rId2"/>)"
+      R"(<sheet name="Notes" sheetId="3" r:id="rId3"/></sheets><definedNames>)"
+      R"(<definedName name="c" localSheetId="1">Data!$A$1</definedName>)"
+      R"(<definedName name="n" localSheetId="2">Notes!$A$1</definedName></definedNames></workbook>)";
+  const std::string chart = R"(<chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                            R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews></chartsheet>)";
+  const std::string file = xlsx::MakeZip(
+      {{"_rels/.rels", rels + R"(<Relationship Id="rId1" Type=")" + type +
+                           R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+       {"xl/workbook.xml", book},
+       {"xl/_rels/workbook.xml.rels",
+        rels + R"(<Relationship Id="rId1" Type=")" + type + R"(worksheet" Target="worksheets/sheet1.xml"/>)" +
+            R"(<Relationship Id="rId2" Type=")" + type + R"(chartsheet" Target="chartsheets/sheet1.xml"/>)" +
+            R"(<Relationship Id="rId3" Type=")" + type + R"(worksheet" Target="worksheets/sheet2.xml"/>)" +
+            "</Relationships>"},
+       {"xl/worksheets/sheet1.xml", Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")},
+       {"xl/chartsheets/sheet1.xml", chart},
+       {"xl/worksheets/sheet2.xml", Sheet("<sheetData/>")}});
+  WriteText(dir / "chart.xlsx", file);
+  xl::memory::FileBook& b = Load(*app, dir / "chart.xlsx");
+  ASSERT_EQ(b.Sheets().Count(), 2);
+  EXPECT_EQ(b.Sheets().Item(2).Name(), u"Notes");
+  EXPECT_EQ(b.ActiveSheet().Name(), u"Notes");
+  EXPECT_EQ(b.Sheets().Item(2).Names().Count(), 1);
+  const std::string where = "'" + (dir / "chart.xlsx").string() + "': ";
+  EXPECT_EQ(notes, (Notes{where + "the sheet 'Chart1' is a chart or dialog sheet, not a worksheet: the workbook leaves "
+                                  "it out, and a save keeps it in the file",
+                          where + "the name 'c' belongs to the sheet 'Chart1', which the workbook leaves out: the file "
+                                  "keeps it"}));
+  b.Sheets().Add({.Before = &b.Sheets().Item(1)}).SetName(u"First");
+  b.Sheets().Item(u"Data").Cells(2, 1).SetValue(2.0);
+  b.Sheets().Item(u"Notes").Activate();  // the sheet the load made active
+  SaveXlsx(b, dir / "chart.xlsx", notes);
+  const std::string bytes = ReadText(dir / "chart.xlsx");
+  const xlsx::ZipArchive saved(bytes);
+  const std::string xml = saved.Read("xl/workbook.xml");
+  const auto at = [&](const char* text) { return xml.find(text); };
+  EXPECT_LT(at(R"(name="First")"), at(R"(name="Data")"));
+  EXPECT_LT(at(R"(name="Data")"), at(R"(name="Chart1")"));
+  EXPECT_LT(at(R"(name="Chart1")"), at(R"(name="Notes")"));
+  EXPECT_NE(at(R"(activeTab="2")"), std::string::npos) << xml;
+  EXPECT_NE(at(R"(<definedName name="c" localSheetId="2">)"), std::string::npos) << xml;
+  EXPECT_NE(at(R"(<definedName name="n" localSheetId="3">)"), std::string::npos) << xml;
+  EXPECT_EQ(saved.Read("xl/chartsheets/sheet1.xml"), chart);
+  EXPECT_EQ(saved.Read("xl/worksheets/sheet2.xml").find("tabSelected"), std::string::npos);
+}
+
+// A sheet's custom views hold selections, page set-ups and filters of their own: none
+// of them is the sheet's.
+TEST_F(Xlsx, ACustomViewIsNotTheSheetsOwn) {
+  const std::string sheet = Sheet(
+      R"(<sheetViews><sheetView workbookViewId="0"><selection activeCell="B2" sqref="B2"/></sheetView></sheetViews>)"
+      R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><customSheetViews>)"
+      R"(<customSheetView guid="{0}"><selection activeCell="D4" sqref="D4:E5"/><pageMargins left="2" right="2" )"
+      R"(top="2" bottom="2" header="1" footer="1"/><pageSetup scale="50"/><headerFooter><oddHeader>&amp;CView)"
+      R"(</oddHeader></headerFooter><autoFilter ref="A1:A3"/></customSheetView></customSheetViews>)");
+  xl::Worksheet& s = LoadXlsxData(*app, Workbook(OneSheetBook(), {sheet}), "v.xlsx", notes).Sheets().Item(1);
+  EXPECT_EQ(s.SelectionAreas(), (std::vector<xl::Area>{{2, 2, 2, 2}}));
+  EXPECT_EQ(s.ActiveCellPos(), (xl::CellPos{2, 2}));
+  const xl::PageSetup page = s.GetPageSetup();
+  EXPECT_EQ(page.Zoom, xl::PageSetup().Zoom);
+  EXPECT_EQ(page.LeftMargin, xl::PageSetup().LeftMargin);
+  EXPECT_EQ(page.CenterHeader, Text());
+  EXPECT_FALSE(s.AutoFilterArea().has_value());
+}
+
 // A part deflated a piece at a time reads back as it was made, however its pieces fall:
 // within one piece (deflated at once, as a part given whole is), many pieces, pieces
 // that end where the part ends (the last one empty), and data that does not shrink.
@@ -1696,15 +1973,17 @@ TEST(PackagePieces, ThePiecesDigestIsTheWholes) {
 // What a handler of XmlReader is given, written out: tags with their attributes, text.
 struct XmlEvents {
   std::string seen;
-  void Start(std::string_view el, const xlsx::Attributes& a) {
-    seen += "<" + std::string(el);
+  void Start(xlsx::Ns ns, std::string_view el, const xlsx::Attributes& a) {
+    seen += "<" + std::to_string(static_cast<int>(ns)) + ":" + std::string(el);
     a.ForEach([&](std::string_view prefix, std::string_view name, std::string_view value) {
       seen.append(" ").append(prefix).append(":").append(name).append("=").append(value);
     });
     seen += ">";
   }
   void Characters(std::string_view text) { seen += text; }
-  void End(std::string_view el) { seen += "</" + std::string(el) + ">"; }
+  void End(xlsx::Ns ns, std::string_view el) {
+    seen += "</" + std::to_string(static_cast<int>(ns)) + ":" + std::string(el) + ">";
+  }
 };
 
 // A part read a piece at a time (inflated and cut on a helper, parsed here) gives its

@@ -91,6 +91,10 @@ enum class GridSize { Large, Small };
 // entry rules above ("'abc" reads "abc", "1,000" 1000, "#N/A" the error value, a formula
 // its value).
 Variant EnteredValue(TextView typed);
+// True when typing `typed` into a cell of the General format surely stores it as the very
+// text it is, told by its first character and its length alone (false says nothing):
+// no number, boolean, error value, formula, "'" or text cut to what a cell holds.
+bool EntersAsItself(TextView typed);
 
 // A cell's content as a file holds it, stored without the entry rules: a text stays a
 // text whatever it looks like; a formula keeps the value the file holds for it (its
@@ -107,6 +111,14 @@ struct FileCell {
 // The file cell of a value (and a formula's source, when it is one); its texts are views
 // of `value` and `formula`.
 FileCell FileCellOf(const Variant& value, TextView formula = {});
+
+// How a file wrote a cell, where its content does not say it (a CSV field "0402" of the
+// number 402, a field in quotes that needs none), kept with the cell for a save of the
+// file's kind (FileSheet::KeepWriting).
+struct CellWriting {
+  TextView text;
+  bool quoted = false;
+};
 
 // ----- file access: what the readers and writers of workbook files reach of a sheet and
 // a workbook beyond the interfaces of excel.h (a sheet or workbook of this application
@@ -125,6 +137,13 @@ class FileSheet : public Worksheet {
   // True when the cell is a formula holding the value a file gave it (StoreCells),
   // which its Value reads in place of an evaluation.
   virtual bool CellHasCachedValue(long row, long col) = 0;
+  // Keeps how the file wrote the (filled) cell with it: the writing stays while the
+  // cell holds what it holds, moves with it in a sort and goes with any change of its
+  // content (an entry, a store, a clear, even of the same value). A cell has at most
+  // one; a writing kept again replaces it.
+  virtual void KeepWriting(long row, long col, const CellWriting& writing) = 0;
+  // The writing the cell has, its text a view valid until the sheet changes.
+  virtual std::optional<CellWriting> Writing(long row, long col) = 0;
 
   // ----- what the sheet holds, visited sparsely (saving a workbook) -----
   // Columns 1..StoredColumns() may hold anything; those after hold nothing of their own.
@@ -146,6 +165,9 @@ class FileSheet : public Worksheet {
   virtual const std::map<long, double>& RowHeights() const = 0;
   // The cells holding a hyperlink, row by row, with their link.
   virtual std::vector<std::pair<CellPos, Hyperlink>> HyperlinkCells() const = 0;
+  // Puts a file's link on the cell as it is, the cell's value untouched (which
+  // Hyperlinks.Add writes the link's text into).
+  virtual void PutHyperlink(long row, long col, const Hyperlink& link) = 0;
   // True once columns were inserted into the sheet or deleted from it: what a file
   // holds of it by position (beside its cells) no longer lines up with them.
   virtual bool ColumnsMoved() const = 0;

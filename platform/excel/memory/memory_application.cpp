@@ -22,6 +22,12 @@ Variant EnteredValue(TextView typed) {
   return Variant();
 }
 
+bool EntersAsItself(TextView typed) {
+  if (typed.empty() || typed.size() > kCellTextLimit) return false;
+  const char16_t first = typed.front();
+  return first != u'\'' && first != u'=' && !internal::MayBeginOtherThanText(first);
+}
+
 std::unique_ptr<MemoryApplication> CreateApplication(ApplicationOptions options) {
   return std::make_unique<MemoryApplicationImpl>(std::move(options));
 }

@@ -470,6 +470,25 @@ bool MemoryWorksheet::CellHasCachedValue(long row, long col) {
   return c && c->HasCachedValue(row);
 }
 
+void MemoryWorksheet::PutHyperlink(long row, long col, const Hyperlink& link) {
+  Live();
+  CheckCell(row, col);
+  links_[{row, col}] = {link};
+}
+
+void MemoryWorksheet::KeepWriting(long row, long col, const CellWriting& writing) {
+  Live();
+  CheckCell(row, col);
+  if (Column* c = Col(col)) c->KeepWriting(row, writing);
+}
+
+std::optional<CellWriting> MemoryWorksheet::Writing(long row, long col) {
+  Live();
+  CheckCell(row, col);
+  Column* c = Col(col);
+  return c ? c->WritingAt(row) : std::nullopt;
+}
+
 void MemoryWorksheet::ClearContents(std::span<const Area> areas) {
   Live();
   book_.App().CheckFailure("Range.ClearContents");
@@ -836,7 +855,8 @@ Variant MemoryWorksheet::RowHeight(long row1, long row2) {
 void MemoryWorksheet::SetRowHeight(long row1, long row2, double height) {
   Live();
   CheckArea({row1, 1, row2, 1});
-  if (height < 0 || height > 409) Raise(err::kApplication, "Unable to set the RowHeight property of the Range class");
+  if (height < 0 || height > kMaxRowHeight)
+    Raise(err::kApplication, "Unable to set the RowHeight property of the Range class");
   for (long r = row1; r <= row2; ++r) {
     if (height == kDefaultRowHeight) {
       rowHeight_.erase(r);
@@ -928,7 +948,7 @@ void MemoryWorksheet::AutoFitRows(const Area& area) {
   for (auto it = rowHeight_.lower_bound(area.row1); it != rowHeight_.end() && it->first <= area.row2;) {
     it = rowHeight_.erase(it);
   }
-  for (const auto& [r, n] : lines) rowHeight_[r] = std::min(409.0, kDefaultRowHeight * static_cast<double>(n));
+  for (const auto& [r, n] : lines) rowHeight_[r] = std::min(kMaxRowHeight, kDefaultRowHeight * static_cast<double>(n));
 }
 
 double MemoryWorksheet::CellLeft(long col) {

@@ -184,6 +184,11 @@ std::optional<double> ParseTypedNumber(TextView s) {
   return v;
 }
 
+bool MayBeginOtherThanText(char16_t first) {
+  return IsDigit(first) || first == u' ' || first == u'+' || first == u'-' || first == u'.' || first == u'$' ||
+         first == u'#' || first == u't' || first == u'T' || first == u'f' || first == u'F' || first == u'(';
+}
+
 Typed ReadTyped(TextView s, bool textFormat) {
   Typed t;
   if (s.empty()) return t;
@@ -201,11 +206,7 @@ Typed ReadTyped(TextView s, bool textFormat) {
     t.kind = CellKind::Formula;
     return t;
   }
-  // Only texts that begin as a number, a boolean or an error value can be one.
-  const bool maybe = IsDigit(first) || first == u' ' || first == u'+' || first == u'-' || first == u'.' ||
-                     first == u'$' || first == u'#' || first == u't' || first == u'T' || first == u'f' ||
-                     first == u'F' || first == u'(';
-  if (!maybe) return t;
+  if (!MayBeginOtherThanText(first)) return t;
   if (EqualsAsciiNoCase(s, "TRUE") || EqualsAsciiNoCase(s, "FALSE")) {
     t.kind = CellKind::Boolean;
     t.boolean = s.size() == 4;
@@ -795,6 +796,7 @@ void Column::Store(long row, const Typed& t) {
   if (was) {
     IndexRemove(row);
     Drop(c);
+    if (writings_) writings_->Drop(row, row);
   }
   ++changes_;
   c.u = content.u;
@@ -810,11 +812,18 @@ void Column::Store(long row, const Typed& t) {
   if (was) Tidy();
 }
 
+void Column::KeepWriting(long row, const CellWriting& writing) {
+  if (!IsFilled(row)) return;
+  if (!writings_) writings_ = std::make_unique<Writings>();
+  writings_->Keep(row, writing);
+}
+
 void Column::Clear(long row) {
   if (!IsFilled(row)) return;
   ++changes_;
   IndexRemove(row);
   Drop(cells_.Data()[row - 1]);
+  if (writings_) writings_->Drop(row, row);
   MarkEmpty(row);
   Tidy();
 }
@@ -828,6 +837,7 @@ void Column::ClearRows(long row1, long row2) {
     ++changes_;
     IndexRemoveRows(lo, hi);
     for (long r = lo; r <= hi; ++r) Drop(cells_.Data()[r - 1]);
+    if (writings_) writings_->Drop(lo, hi);
     it = runs_.erase(it);
     if (start < lo) runs_.emplace_hint(it, start, lo - 1);
     if (end > hi) it = std::next(runs_.emplace_hint(it, hi + 1, end));
@@ -1057,6 +1067,7 @@ void Column::SettleMovedRows(long row1, std::span<const std::uint32_t> newRow) {
   if (newRow.empty()) return;
   const long last = row1 + static_cast<long>(newRow.size()) - 1;
   RebuildRuns(row1, last);
+  if (writings_) writings_->Move(row1, newRow);
   if (index_) {
     for (auto& [key, rows] : *index_) {
       rows.Remap([&](long r) { return r >= row1 && r <= last ? row1 + static_cast<long>(newRow[r - row1]) : r; });

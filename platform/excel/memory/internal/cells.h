@@ -19,6 +19,7 @@
 #include "platform/excel/memory/formats.h"
 #include "platform/excel/memory/internal/big_block.h"
 #include "platform/excel/memory/internal/text_arena.h"
+#include "platform/excel/memory/internal/writings.h"
 #include "platform/excel/memory/memory.h"
 #include "platform/runtime/chars.h"
 #include "platform/runtime/value.h"
@@ -78,6 +79,9 @@ struct Typed {
   const char16_t* numberFormat = nullptr;
 };
 Typed ReadTyped(TextView typed, bool textFormat);
+// False when a typed text that begins with `first` is a text whatever follows (ReadTyped
+// makes a number, a boolean or an error value only of texts that begin otherwise).
+bool MayBeginOtherThanText(char16_t first);
 
 // A formula cell's arena text is its source; a formula with a cached value (the cell
 // Prefixed) holds the value after the source, its type in the last character.
@@ -282,6 +286,11 @@ class Column {
   // column in parts of rows on up to `threads` threads.
   void LayOutTexts(std::size_t threads, bool inParts);
 
+  // How a file wrote a cell (FileSheet::KeepWriting): kept while the cell's content
+  // stays, moved with it by a sort, dropped with any change of it.
+  void KeepWriting(long row, const CellWriting& writing);
+  std::optional<CellWriting> WritingAt(long row) { return writings_ ? writings_->At(row) : std::nullopt; }
+
   std::size_t HeldTextBytes() const { return texts_.HeldBytes(); }
   // Calls `use` with a view of the text of a Text or Formula cell.
   template <class Use>
@@ -331,6 +340,7 @@ class Column {
   std::uint64_t& changes_;
   std::map<long, long> runs_;
   std::unique_ptr<std::unordered_map<std::uint64_t, RowSet>> index_;
+  std::unique_ptr<Writings> writings_;  // made by the first writing kept
 };
 
 template <class Change>

@@ -179,6 +179,8 @@ class MemoryWorksheet final : public FileSheet {
   void EnterTexts(long row1, long col, std::span<const TextView> typed) override;
   void StoreCells(long row1, long col, std::span<const FileCell> cells) override;
   bool CellHasCachedValue(long row, long col) override;
+  void KeepWriting(long row, long col, const CellWriting& writing) override;
+  std::optional<CellWriting> Writing(long row, long col) override;
   long StoredColumns() const override { return static_cast<long>(columns_.size()); }
   std::optional<long> NextFilledRow(long col, long row) const override;
   void VisitFormats(const std::function<void(const Area&, const CellFormat&)>& visit) const override;
@@ -186,6 +188,7 @@ class MemoryWorksheet final : public FileSheet {
   std::vector<std::pair<long, long>> HiddenRowBands() const override;
   const std::map<long, double>& RowHeights() const override { return rowHeight_; }
   std::vector<std::pair<CellPos, Hyperlink>> HyperlinkCells() const override;
+  void PutHyperlink(long row, long col, const Hyperlink& link) override;
 
  private:
   friend class MemoryWorkbook;

@@ -3,6 +3,7 @@
 // tell what a cell-by-cell reading of the model tells.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <vector>
@@ -213,6 +214,58 @@ TEST(CellChanges, EveryChangeOfACellMovesTheCount) {
     c.act(s);
     EXPECT_EQ(s.CellChanges() != before, c.changes) << c.what;
   }
+}
+
+// How a file wrote a cell stays with the cell while it holds what it held: a sort moves
+// it with its row, an inserted column with its column; any change of the cell's content
+// drops it, an entry of the same value too; a writing kept again replaces the one before.
+TEST(CellWritings, AWritingStaysWhileItsCellDoes) {
+  auto app = NewApplication();
+  MemoryWorksheet& s = app->AddWorkbook(GridSize::Large).ActiveMemorySheet();
+  const Variant keys[] = {Variant(3.0), Variant(1.0), Variant(2.0), Variant(4.0)};
+  const Variant parts[] = {Variant(u"c"), Variant(u"a"), Variant(u"b"), Variant(u"d")};
+  s.WriteValues({1, 1, 4, 1}, keys);
+  s.WriteValues({1, 2, 4, 2}, parts);
+  const auto name = [](long r, long c) {
+    return Text(1, static_cast<char16_t>(u'A' + c - 1)) + FromUtf8(std::to_string(r));
+  };
+  std::vector<Text> texts;  // "A1", ... the writing of each cell, its place as loaded
+  for (long c = 1; c <= 2; ++c) {
+    for (long r = 1; r <= 4; ++r) texts.push_back(name(r, c));
+  }
+  for (long c = 1; c <= 2; ++c) {
+    for (long r = 1; r <= 4; ++r) s.KeepWriting(r, c, {texts[static_cast<std::size_t>((c - 1) * 4 + r - 1)], c == 2});
+  }
+  s.KeepWriting(9, 1, {u"empty", false});  // an empty cell keeps none
+  const auto writings = [&] {
+    std::map<Text, Text> out;
+    for (long c = 1; c <= 4; ++c) {
+      for (long r = 1; r <= 9; ++r) {
+        if (const auto w = s.Writing(r, c)) {
+          out[name(r, c)] = Text(w->text) + (w->quoted ? u"\"" : u"");
+        }
+      }
+    }
+    return out;
+  };
+  s.SetValue({2, 2, 2, 2}, Variant(u"a"));  // the value it holds
+  const Area cleared[] = {{4, 1, 4, 2}};
+  s.ClearContents(cleared);
+  s.SetValue({4, 1, 4, 1}, Variant(4.0));
+  const xl::Range key = s.Cells(1, 1);
+  s.Sort({1, 1, 4, 2}, {.Key1 = &key});  // rows 2, 3, 1, 4
+  s.InsertColumns(1, 1);
+  s.KeepWriting(3, 2, {u"again", false});
+  const std::map<Text, Text> expected{
+      {u"B1", u"A2"}, {u"B2", u"A3"}, {u"C2", u"B3\""}, {u"B3", u"again"}, {u"C3", u"B1\""}};
+  EXPECT_EQ(writings(), expected);
+
+  // Many writings dropped and a few kept: those kept stay.
+  for (long r = 1; r <= 300; ++r) s.SetValue({r, 8, r, 8}, Variant(static_cast<double>(r)));
+  for (long r = 1; r <= 300; ++r) s.KeepWriting(r, 8, {u"w", false});
+  const Area most[] = {{1, 8, 297, 8}};
+  s.ClearContents(most);
+  for (long r = 296; r <= 300; ++r) EXPECT_EQ(s.Writing(r, 8).has_value(), r > 297) << r;
 }
 
 }  // namespace
