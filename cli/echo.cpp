@@ -17,10 +17,11 @@ std::string EchoLine(const Command& command) {
 CommandEcho::CommandEcho(std::ostream& out, std::ostream& err)
     : outBuffer_(*out.rdbuf()), errBuffer_(*err.rdbuf()), out_(&outBuffer_), err_(&errBuffer_) {}
 
-void CommandEcho::Begin(const Command& command) {
+void CommandEcho::Begin(const Command& command, bool prints) {
   std::string line = EchoLine(command);
   outBuffer_.Announce(line);
   errBuffer_.Announce(std::move(line));
+  if (prints) outBuffer_.WritePending();
 }
 
 void CommandEcho::End() {
@@ -34,14 +35,17 @@ CommandEcho::Buffer::int_type CommandEcho::Buffer::overflow(int_type c) {
   return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
 }
 
+void CommandEcho::Buffer::WritePending() {
+  if (pending_.empty()) return;
+  if (midLine_) pending_.insert(pending_.begin(), '\n');
+  target_.sputn(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  pending_.clear();
+  midLine_ = false;
+}
+
 std::streamsize CommandEcho::Buffer::xsputn(const char* s, std::streamsize n) {
   if (n <= 0) return 0;
-  if (!pending_.empty()) {
-    if (midLine_) pending_.insert(pending_.begin(), '\n');
-    const auto size = static_cast<std::streamsize>(pending_.size());
-    if (target_.sputn(pending_.data(), size) != size) return 0;
-    pending_.clear();
-  }
+  WritePending();
   const std::streamsize written = target_.sputn(s, n);
   if (written > 0) midLine_ = s[written - 1] != '\n';
   return written;

@@ -2,8 +2,10 @@
 // standard output and on standard error alike, the line "> COMMAND" goes before the
 // first thing a command writes to that stream, so that a reader of either stream sees
 // which command wrote which lines. A command that writes nothing to a stream is not
-// shown there; what is written is not changed, but an echo that would begin in the
-// middle of a line begins on a line of its own.
+// shown there, except a print command on standard output, which is shown even when it
+// prints nothing (an empty list), so that each print is paired with what it printed.
+// What is written is not changed, but an echo that would begin in the middle of a line
+// begins on a line of its own.
 #pragma once
 
 #include <iosfwd>
@@ -34,8 +36,9 @@ class CommandEcho {
   std::ostream& Out() { return out_; }
   std::ostream& Err() { return err_; }
 
-  // The command about to run: shown on each stream before the first thing written to it.
-  void Begin(const Command& command);
+  // The command about to run: shown on each stream before the first thing written to
+  // it; with `prints` (a print command) on standard output at once.
+  void Begin(const Command& command, bool prints);
   // What is written from now on belongs to no command.
   void End();
 
@@ -44,6 +47,8 @@ class CommandEcho {
    public:
     explicit Buffer(std::streambuf& target) : target_(target) {}
     void Announce(std::string line) { pending_ = std::move(line); }
+    // Writes the echo announced, if any, now.
+    void WritePending();
 
    protected:
     int_type overflow(int_type c) override;

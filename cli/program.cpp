@@ -72,8 +72,10 @@ constexpr std::string_view kRunHelp = R"(RUN
                         and the count are not shown
   --echo                each command, as the line "> COMMAND", before the first
                         thing it writes to standard output and before the first
-                        thing it writes to standard error (a command that writes
-                        nothing is not shown); what the commands write is unchanged
+                        thing it writes to standard error; a command is not shown
+                        on a stream it writes nothing to, but a print command is
+                        shown on standard output also when it prints nothing;
+                        what the commands write is unchanged
   --through-com         (the Windows build) sends the script's requests and Query
                         events to the in-process server quillary3.dll, created as
                         Quillary3.ExcelConnect and Quillary3.ExcelQueryFormConnect by

@@ -1093,8 +1093,8 @@ int RunScript(CommandSource& commands, Session& session, std::ostream& out, std:
               FaultReports reports, CommandEcho* echo) {
   Context context{session, out, err, program, ""};
   for (Command command; commands.Next(command);) {
-    if (echo != nullptr) echo->Begin(command);
     const Spec& spec = Specs()[command.spec];
+    if (echo != nullptr) echo->Begin(command, spec.name.starts_with("print"));
     const Args args = Args(command.words).subspan(NameWords(spec).size());
     const std::string where = command.line > 0 ? "line " + std::to_string(command.line) + ": " : "";
     context.where = where;

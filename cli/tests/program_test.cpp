@@ -416,7 +416,8 @@ TEST_F(Program, ArgumentsAsGnuToolsTakeThem) {
 
 // With --echo each command is shown before the first thing it writes to a stream, on
 // each stream it writes to: with its arguments put in and quoted where a script must
-// quote them, once however much it writes, and not at all where it writes nothing.
+// quote them, once however much it writes, and not at all where it writes nothing, but
+// for a print command, shown on standard output also when it prints nothing.
 TEST_F(Program, EchoShowsEachCommandBeforeWhatItWrites) {
   WriteText(dir / "test.qs",
             "load ${1}/parts\n"
@@ -426,6 +427,7 @@ TEST_F(Program, EchoShowsEachCommandBeforeWhatItWrites) {
             "call GetSubtractSortCnt\n"
             "print window\n"
             "print control MainUserForm.Label2.Caption\n"
+            "print comments\n"
             "load \"${1}/no such\"\n"
             "print sheets\n");
   const Outcome run = RunInProcess({"run", "--echo", (dir / "test.qs").string(), dir.Path().string()});
@@ -433,7 +435,8 @@ TEST_F(Program, EchoShowsEachCommandBeforeWhatItWrites) {
   EXPECT_EQ(run.out,
             "> print cells A2:A3\nR1, R2, R5-R7\nC1-C4\n"
             "> print window\n Quilet> R1-R2, R2 <Quilet\n"
-            "> print control MainUserForm.Label2.Caption\n Duplicate\n");
+            "> print control MainUserForm.Label2.Caption\n Duplicate\n"
+            "> print comments\n");
   const std::string nowhere = (dir / "no such").string();
   EXPECT_EQ(run.err,
             "> cell C1 =A1+B1\n"
@@ -448,7 +451,7 @@ TEST_F(Program, EchoShowsEachCommandBeforeWhatItWrites) {
             "> load \"" +
                 nowhere +
                 "\"\n"
-                "quillary: line 8: '" +
+                "quillary: line 9: '" +
                 nowhere + "' does not exist\n");
 }
 
