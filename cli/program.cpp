@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "cli/action_command.h"
 #include "cli/arguments.h"
+#include "cli/echo.h"
 #include "cli/get_command.h"
 #include "cli/parse_command.h"
 #include "cli/script.h"
@@ -26,7 +28,8 @@ namespace quillary::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: quillary run [--interactive | --unattended] [--verbose | --quiet] [--through-com] SCRIPT|- [ARG...]\n"
+    "usage: quillary run [--interactive | --unattended] [--verbose | --quiet] [--echo] [--through-com] SCRIPT|- "
+    "[ARG...]\n"
     "       quillary get WORKBOOK|- RANGE [OPTION...]\n"
     "       quillary action WORKBOOK|- RANGE ACTION [OPTION...]\n"
     "       quillary parse WORKBOOK|- RANGE SCRIPT|--script-file FILE [OPTION...]\n"
@@ -67,6 +70,12 @@ constexpr std::string_view kRunHelp = R"(RUN
   --quiet               standard error keeps to faults, errors, stops and notes: the
                         questions an unattended run answers, the Query form's cells
                         and the count are not shown
+  --echo                each command, as the line "> COMMAND", before the first
+                        thing it writes to standard output and before the first
+                        thing it writes to standard error; a command is not shown
+                        on a stream it writes nothing to, but a print command is
+                        shown on standard output also when it prints nothing;
+                        what the commands write is unchanged
   --through-com         (the Windows build) sends the script's requests and Query
                         events to the in-process server quillary3.dll, created as
                         Quillary3.ExcelConnect and Quillary3.ExcelQueryFormConnect by
@@ -181,6 +190,7 @@ struct Options {
   std::optional<bool> interactive;
   bool verbose = false;
   bool quiet = false;
+  bool echo = false;
   bool throughCom = false;
   std::string script;
   std::vector<std::string> scriptArgs;
@@ -209,6 +219,8 @@ Options ParseArgs(std::span<const std::string> args, bool canGoThroughCom) {
       o.verbose = true;
     } else if (a.Is("--quiet")) {
       o.quiet = true;
+    } else if (a.Is("--echo")) {
+      o.echo = true;
     } else if (a.Is("--through-com")) {
       if (!canGoThroughCom) {
         throw workbook::Failure("--through-com needs the Windows build of quillary, beside the in-process server");
@@ -253,9 +265,15 @@ int RunScriptFile(const Options& o, ProgramIo io) {
   }
   // Standard input answers questions only when it is a terminal and not the script.
   const bool interactive = o.interactive.value_or(io.inIsTerminal && o.script != "-");
-  Session session(io.err, SessionOptionsFor(io, interactive, o.verbose, o.quiet, false),
+  std::optional<CommandEcho> echo;
+  if (o.echo) echo.emplace(io.out, io.err);
+  std::ostream& out = echo ? echo->Out() : io.out;
+  std::ostream& err = echo ? echo->Err() : io.err;
+  Session session(err, SessionOptionsFor(io, interactive, o.verbose, o.quiet, false),
                   o.throughCom ? io.throughCom() : nullptr);
-  const int status = RunScript(*script, session, io.out, io.err, "quillary", FaultReports::kAfterEachRequest);
+  const int status =
+      RunScript(*script, session, out, err, "quillary", FaultReports::kAfterEachRequest, echo ? &*echo : nullptr);
+  if (echo) echo->End();
   return WorseStatus(status, session.RequestsStatus());
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/controls.h"
+#include "cli/echo.h"
 #include "cli/exit_status.h"
 #include "cli/fault_report.h"
 #include "cli/nearest.h"
@@ -1089,10 +1090,11 @@ int RunScript(std::span<const Command> commands, Session& session, std::ostream&
 }
 
 int RunScript(CommandSource& commands, Session& session, std::ostream& out, std::ostream& err, std::string_view program,
-              FaultReports reports) {
+              FaultReports reports, CommandEcho* echo) {
   Context context{session, out, err, program, ""};
   for (Command command; commands.Next(command);) {
     const Spec& spec = Specs()[command.spec];
+    if (echo != nullptr) echo->Begin(command, spec.name.starts_with("print"));
     const Args args = Args(command.words).subspan(NameWords(spec).size());
     const std::string where = command.line > 0 ? "line " + std::to_string(command.line) + ": " : "";
     context.where = where;

@@ -18,6 +18,7 @@
 
 namespace quillary::cli {
 
+class CommandEcho;
 class Session;
 
 inline constexpr std::string_view kScriptEnd = "#### expected";
@@ -92,9 +93,12 @@ enum class FaultReports { kByTheCaller, kAfterEachRequest };
 // `err` ("PROGRAM: line N: ...", without the line for commands built by MakeCommand).
 // Returns 0 when the script ran to its end, else the exit status of the stop
 // (exit_status.h): a question it stopped at, Ctrl-C, or a command that failed (the
-// rest does not run). What the requests met is the session's (RequestsStatus).
+// rest does not run). What the requests met is the session's (RequestsStatus). With an
+// echo (whose streams `out` and `err` are), each command is shown there before what it
+// writes.
 int RunScript(CommandSource& commands, Session& session, std::ostream& out, std::ostream& err,
-              std::string_view program = "quillary", FaultReports reports = FaultReports::kByTheCaller);
+              std::string_view program = "quillary", FaultReports reports = FaultReports::kByTheCaller,
+              CommandEcho* echo = nullptr);
 int RunScript(std::span<const Command> commands, Session& session, std::ostream& out, std::ostream& err,
               std::string_view program = "quillary", FaultReports reports = FaultReports::kByTheCaller);
 

@@ -6,7 +6,8 @@
 #
 # For each FILE the script part runs from the project folder with standard input closed
 # and one argument, ${1}, a fresh temporary folder (removed afterwards; where a scenario
-# saves), with --verbose: a scenario shows the whole text of every question and message.
+# saves), with --verbose: a scenario shows the whole text of every question and message;
+# and with --echo: each command is shown ("> COMMAND") before the lines it wrote.
 # The file as it would read with the run's actual results is compared with the file
 # itself: on a difference a unified diff is printed and the exit status is 1. With
 # --update the file is rewritten with the actual results instead. The last line says how
@@ -30,7 +31,7 @@ while (($#)); do
     --quillary) quillary="$(realpath "${2:?--quillary needs a path}")"; shift ;;
     --emulator) emulator=("${2:?--emulator needs a path}"); shift ;;
     --through-com) through=(--through-com) ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "scenario.sh: unknown option '$1'" >&2; exit 2 ;;
     *) files+=("$(realpath "$1")") ;;
   esac
@@ -93,7 +94,7 @@ for file in "${files[@]}"; do
   folder="$work/files"
   rm -rf "$folder" && mkdir "$folder"
   status=0
-  "${emulator[@]}" "$quillary" run --verbose "${through[@]}" "$file" "$folder" <"/dev/null" >"$work/out" 2>"$work/err" ||
+  "${emulator[@]}" "$quillary" run --verbose --echo "${through[@]}" "$file" "$folder" <"/dev/null" >"$work/out" 2>"$work/err" ||
     status=$?
   tidy "$folder" "$work/out"
   tidy "$folder" "$work/err"

@@ -10,6 +10,7 @@
 
 #include "cli/interrupt.h"
 #include "cli/program.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/prefault.h"
 
 #ifdef _WIN32
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
   StartWithHugePageHeap(argv);
 #endif
+  if (!quillary::parallel::ProcessThreadBound().understood) {
+    std::cerr << "quillary: note: " << quillary::parallel::kThreadsVariable << "="
+              << std::getenv(quillary::parallel::kThreadsVariable)
+              << " is no number of threads (1 or more; 0 or empty: no bound); it is ignored\n";
+  }
   // A helper thread faults fresh memory in ahead of the lists that fill it.
   quillary::prefault::Enable();
   const std::vector<std::string> args(argv + 1, argv + argc);

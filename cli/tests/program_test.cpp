@@ -414,6 +414,47 @@ TEST_F(Program, ArgumentsAsGnuToolsTakeThem) {
   }
 }
 
+// With --echo each command is shown before the first thing it writes to a stream, on
+// each stream it writes to: with its arguments put in and quoted where a script must
+// quote them, once however much it writes, and not at all where it writes nothing, but
+// for a print command, shown on standard output also when it prints nothing.
+TEST_F(Program, EchoShowsEachCommandBeforeWhatItWrites) {
+  WriteText(dir / "test.qs",
+            "load ${1}/parts\n"
+            "select A2:A5\n"
+            "print cells A2:A3 # a comment\n"
+            "cell C1 =A1+B1\n"
+            "call GetSubtractSortCnt\n"
+            "print window\n"
+            "print control MainUserForm.Label2.Caption\n"
+            "print comments\n"
+            "load \"${1}/no such\"\n"
+            "print sheets\n");
+  const Outcome run = RunInProcess({"run", "--echo", (dir / "test.qs").string(), dir.Path().string()});
+  EXPECT_EQ(run.status, kExitFailed) << run.err;
+  EXPECT_EQ(run.out,
+            "> print cells A2:A3\nR1, R2, R5-R7\nC1-C4\n"
+            "> print window\n Quilet> R1-R2, R2 <Quilet\n"
+            "> print control MainUserForm.Label2.Caption\n Duplicate\n"
+            "> print comments\n");
+  const std::string nowhere = (dir / "no such").string();
+  EXPECT_EQ(run.err,
+            "> cell C1 =A1+B1\n"
+            "quillary: line 4: note: Parts!C1: the stand-in does not calculate formulas; =A1+B1 is kept as it was "
+            "typed and reads #NAME?\n"
+            "> call GetSubtractSortCnt\n"
+            "quillary: the Query form is shown\n"
+            "quillary: the active cell is $A$2\n"
+            "quillary: line 5: fault: Duplicate, the Item R2, in these cells of Parts:\n"
+            "  A2\tR1, R2, R5-R7\n"
+            "  A5\tR2\n"
+            "> load \"" +
+                nowhere +
+                "\"\n"
+                "quillary: line 9: '" +
+                nowhere + "' does not exist\n");
+}
+
 // A connection to a component of its own (its own state and clipboard), as the
 // in-process server is one; it counts what it carries.
 class OtherComponent final : public Connection {

@@ -16,6 +16,11 @@
 // A thread the system will not give is no failure: its work runs on the calling thread.
 // A failure in a piece is thrown on the calling thread, where the piece would have been
 // made (InOrder: when its turn comes to be used), once the helpers have stopped.
+//
+// QUILLARY_THREADS in the environment bounds the threads of every job: N gives a job at
+// most N threads, the calling one included, and 1 runs every job on the calling thread,
+// starting no helper thread at all (nor the prefault helper, prefault.h), so that a
+// change can be tried with threads and without. It is read once, at the first job.
 #pragma once
 
 #ifdef __linux__
@@ -23,11 +28,15 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -43,18 +52,47 @@ namespace quillary::parallel {
 // and a user's machine has other work.
 inline constexpr std::size_t kMostThreads = 4;
 
+// The environment variable that bounds the threads of every job.
+inline constexpr char kThreadsVariable[] = "QUILLARY_THREADS";
+
+// What a value of QUILLARY_THREADS bounds a job to: `most` threads, the calling one
+// included (0: no bound but the job's own). Unset (null), empty and "0" bound nothing;
+// a value that is no whole number is not `understood` and bounds nothing either.
+struct ThreadBound {
+  std::size_t most = 0;
+  bool understood = true;
+  bool operator==(const ThreadBound&) const = default;
+};
+
+inline ThreadBound ReadThreadBound(const char* value) {
+  if (value == nullptr || *value == '\0') return {};
+  const char* end = value + std::strlen(value);
+  std::size_t most = 0;
+  const auto [at, error] = std::from_chars(value, end, most);
+  if (error != std::errc() || at != end) return {0, false};
+  return {most, true};
+}
+
+// The bound of this process, read from its environment once.
+inline const ThreadBound& ProcessThreadBound() {
+  static const ThreadBound bound = ReadThreadBound(std::getenv(kThreadsVariable));
+  return bound;
+}
+
 // The processors this process may run on (at least 1): on Linux those of its affinity
 // mask, which `taskset` or a container may hold below the machine's; elsewhere the
-// machine's. Read once.
+// machine's. Read once. No more than QUILLARY_THREADS allows.
 inline std::size_t Processors() {
   static const std::size_t processors = [] {
+    std::size_t machine = std::thread::hardware_concurrency();
 #ifdef __linux__
     cpu_set_t mask;
-    if (::sched_getaffinity(0, sizeof mask, &mask) == 0) return static_cast<std::size_t>(CPU_COUNT(&mask));
+    if (::sched_getaffinity(0, sizeof mask, &mask) == 0) machine = static_cast<std::size_t>(CPU_COUNT(&mask));
 #endif
-    return static_cast<std::size_t>(std::thread::hardware_concurrency());
+    const std::size_t most = ProcessThreadBound().most;
+    return std::max<std::size_t>(1, most == 0 ? machine : std::min(machine, most));
   }();
-  return std::max<std::size_t>(1, processors);
+  return processors;
 }
 
 // The threads worth using for `units` of work, at least `perThread` units each: 1 when
@@ -68,10 +106,17 @@ inline std::size_t Threads(std::size_t units, std::size_t perThread, std::size_t
 
 namespace detail {
 
+// The helper threads a job may start beside the calling thread.
+inline std::size_t HelpersAllowed() {
+  const std::size_t most = ProcessThreadBound().most;
+  return most == 0 ? std::numeric_limits<std::size_t>::max() : most - 1;
+}
+
 // Starts `loop` on a thread of its own into `thread`; false when the system will not
-// give one (nor the memory to start it).
+// give one (nor the memory to start it), or QUILLARY_THREADS allows no helper.
 template <class Loop>
 bool TryStart(std::thread& thread, const Loop& loop) {
+  if (HelpersAllowed() == 0) return false;
   try {
     thread = std::thread(loop);
     return true;
@@ -82,9 +127,11 @@ bool TryStart(std::thread& thread, const Loop& loop) {
   }
 }
 
-// Up to `count` helper threads running `loop`: as many as the system gives.
+// Up to `count` helper threads running `loop`: as many as the system gives and
+// QUILLARY_THREADS allows.
 template <class Loop>
 std::vector<std::thread> StartHelpers(std::size_t count, const Loop& loop) {
+  count = std::min(count, HelpersAllowed());
   std::vector<std::thread> threads;
   threads.reserve(count);
   for (std::size_t t = 0; t < count; ++t) {
@@ -121,7 +168,8 @@ bool Used(Use& use, Args&&... args) {
 }  // namespace detail
 
 // Runs work(0) ... work(parts - 1), each on a thread of its own (work(0) on this one); a
-// part whose thread cannot be had runs here. The first failure is thrown once all end.
+// part whose thread cannot be had (or that QUILLARY_THREADS leaves without one) runs
+// here. The first failure is thrown once all end.
 template <class Work>
 void InParallel(std::size_t parts, Work&& work) {
   std::mutex failed;
@@ -138,7 +186,7 @@ void InParallel(std::size_t parts, Work&& work) {
   helpers.reserve(parts);
   for (std::size_t part = 1; part < parts; ++part) {
     std::thread thread;
-    if (detail::TryStart(thread, [&run, part] { run(part); })) {
+    if (helpers.size() < detail::HelpersAllowed() && detail::TryStart(thread, [&run, part] { run(part); })) {
       helpers.push_back(std::move(thread));
     } else {
       run(part);

@@ -23,7 +23,7 @@ namespace quillary::prefault {
 inline constexpr std::size_t kPieceBytes = std::size_t{1} << 21;
 
 // Starts the helper for the rest of the process (it ends at exit). Once is enough; a
-// thread the system refuses leaves it off.
+// thread the system refuses (or QUILLARY_THREADS=1, parallel.h) leaves it off.
 void Enable();
 // Whether the helper runs and the system faults memory in for it.
 bool Enabled();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -290,6 +291,85 @@ TEST(Parallel, InRangesCutsTheRangeIntoConsecutivePieces) {
     }
     EXPECT_EQ(next, n);
   }
+}
+
+// A value of QUILLARY_THREADS bounds the threads of a job when it is a whole number
+// above 0; anything else bounds nothing, and one that is no number is told apart.
+TEST(Parallel, ThreadBoundReadsAWholeNumber) {
+  const struct {
+    const char* value;
+    ThreadBound bound;
+  } cases[] = {
+      {nullptr, {0, true}},
+      {"", {0, true}},
+      {"0", {0, true}},
+      {"1", {1, true}},
+      {"16", {16, true}},
+      {"x", {0, false}},
+      {"-1", {0, false}},
+      {"2x", {0, false}},
+      {" 2", {0, false}},
+      {"1.5", {0, false}},
+      {"99999999999999999999999", {0, false}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadThreadBound(c.value), c.bound) << (c.value == nullptr ? "(unset)" : c.value);
+  }
+}
+
+// Run by ctest with QUILLARY_THREADS set (one_thread/..., two_threads/...): every kind
+// of job keeps to the bound, whatever threads it asks for, and with 1 runs all on the
+// calling thread.
+TEST(ThreadBound, EveryJobKeepsToTheBound) {
+  const std::size_t most = ProcessThreadBound().most;
+  if (most == 0) GTEST_SKIP() << "runs with QUILLARY_THREADS set (ctest one_thread/runtime)";
+  EXPECT_LE(Processors(), most);
+  EXPECT_LE(Threads(1'000'000, 1, 8), most);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex m;
+  std::set<std::thread::id> threads;
+  const auto seen = [&] {
+    const std::lock_guard<std::mutex> lock(m);
+    threads.insert(std::this_thread::get_id());
+  };
+  const auto expectWithinTheBound = [&](const char* job) {
+    EXPECT_LE(threads.size(), most) << job;
+    if (most == 1) {
+      EXPECT_EQ(*threads.begin(), caller) << job;
+    }
+    threads.clear();
+  };
+  std::vector<int> parts(8, 0);
+  InParallel(parts.size(), [&](std::size_t part) {
+    seen();
+    parts[part] += 1;
+  });
+  EXPECT_EQ(parts, std::vector<int>(8, 1));
+  expectWithinTheBound("InParallel");
+  std::size_t used = 0;
+  InOrder(
+      100, 4, 2,
+      [&](std::size_t i) {
+        seen();
+        return i;
+      },
+      [&](std::size_t i, std::size_t piece) { used += i == piece; });
+  EXPECT_EQ(used, 100u);
+  expectWithinTheBound("InOrder");
+  Ahead<int>(
+      true, 2,
+      [&](auto&& hand) {
+        for (int i = 0; i < 10 && hand(int{i}); ++i) seen();
+      },
+      [&](int) { seen(); });
+  expectWithinTheBound("Ahead");
+  struct Slot {
+    std::size_t piece = 0;
+  };
+  InOrderFilled<Slot>(
+      50, 4, 3, [&](std::size_t i, Slot& slot) { slot.piece = i; }, [&](std::size_t, Slot&) { seen(); },
+      [&](std::size_t i, Slot& slot) { EXPECT_EQ(slot.piece, i); });
+  expectWithinTheBound("InOrderFilled");
 }
 
 }  // namespace

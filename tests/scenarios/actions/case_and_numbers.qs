@@ -24,12 +24,16 @@ select B1:B6
 call Actions "NUMBER Values"
 print cells B1:B6
 #### expected output
+> print cells A1:A4
 Mc Donald-Smith O'Neil
 
 5
 formula
+> print cells A1
 MC DONALD-SMITH O'NEIL
+> print cells A1
 mc donald-smith o'neil
+> print cells B1:B6
 7
 12 apples
 =1+2

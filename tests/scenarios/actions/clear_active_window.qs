@@ -12,7 +12,11 @@ print control MainUserForm.TextBox1.Text
 print control MainUserForm.TextBox2.BackColor
 print control MailBoxForm.SkipMenu.Enabled
 #### expected output
+> print window
 
+> print control MainUserForm.TextBox1.Text
 kept
+> print control MainUserForm.TextBox2.BackColor
 16777215
+> print control MailBoxForm.SkipMenu.Enabled
 True

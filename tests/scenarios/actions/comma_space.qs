@@ -31,6 +31,7 @@ set BigMsgForm.Answer.Caption 2
 call Actions "Comma Space||  Clear"
 print cells B1:B3
 #### expected output
+> print cells A1:A7
 R1, R2, R3, R4
 R1-R5, R7
 A, B, C
@@ -38,19 +39,24 @@ C1, C2
 D1, D2
 12
 x  y
+> print cells A4
 C1(C2)
+> print cells B1:B3
 R1,R2,R3,R4
 R1\nR2
 R1,R2\tR3
+> print cells B1:B3
 R1,R2,R3,R4
 R1\nR2
 R1, R2 R3
 #### expected errors
+> call Actions "Comma Space||  Set"
 quillary: message (information) [Yes]* [No]
   ( Comma Space||  Set ): There are Parenthesis within the selected content which might be used as delimiters. 
 
   Would you like Quillary to replace ALL parenthesis found within your selection with a comma (Quillary's delimiter)?
 quillary: answered Yes (queued)
+> call Actions "Comma Space||  Set"
 quillary: message (information) [Yes]* [No]
   ( Comma Space||  Set ): There are Parenthesis within the selected content which might be used as delimiters. 
 

@@ -19,12 +19,17 @@ protect workbook
 answer message OK
 call Actions "EXPAND Row to Many"
 #### expected output
+> print cells A1
 r1, r2
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)	active
+> print control MailBoxForm.SkipMenu.Enabled
 False
+> print cells A1
 R1, R2
 #### expected errors
+> call Actions "EXPAND Row to Many"
 quillary: message (information) [OK]
   ( EXPAND Row to Many ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
 

@@ -27,22 +27,28 @@ select XFD1
 answer message OK
 call Actions "Hyperlink|| ReplaceWith"
 #### expected output
+> print hyperlinks A1:A5
 A1	http://example.invalid/	
 A2	5	
+> print cells A1:A5
 http://example.invalid/
 5
 
 two\nlines
 x\ny
+> print cells A1:B5
 http://example.invalid/	http://example.invalid/
 5	5
 	
 two\nlines	
 x\ny	
+> print selection
 Sheet1	$A$1:$A$5	$A$1
+> print cells B1:B2
 old
 5
 #### expected errors
+> call Actions "Hyperlink|| ReplaceWith"
 quillary: message [OK]* [Cancel]
   ( Hyperlink:ReplaceWith ): HARD LINE-BREAKS have been found within the selected cells.
 
@@ -52,6 +58,7 @@ quillary: message [OK]* [Cancel]
 
   Click OK to continue. This message will not be displayed again until after this action finishes.
 quillary: answered OK (queued)
+> call Actions "Hyperlink|| Extract"
 quillary: message [OK]* [Cancel]
   ( Hyperlink:Extract ): Destination is not empty.
 
@@ -61,6 +68,7 @@ quillary: message [OK]* [Cancel]
 
   To quickly clear previously pasted data when none of the contents of this column are needed, Cancel and then either Left-click the column identifier letter and press the "Delete" key, or Right-click it and choose "ClearContents".
 quillary: answered OK (queued)
+> call Actions "Hyperlink|| Extract"
 quillary: message [OK]* [Cancel]
   ( Hyperlink:Extract ): Destination is not empty.
 
@@ -70,6 +78,7 @@ quillary: message [OK]* [Cancel]
 
   To quickly clear previously pasted data when none of the contents of this column are needed, Cancel and then either Left-click the column identifier letter and press the "Delete" key, or Right-click it and choose "ClearContents".
 quillary: answered Cancel (queued)
+> call Actions "Hyperlink|| ReplaceWith"
 quillary: message (information) [OK]
   ( Hyperlink:ReplaceWith ): Cannot put result beyond 16384 columns.
 quillary: answered OK (queued)

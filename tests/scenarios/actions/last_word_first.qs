@@ -13,11 +13,13 @@ answer bigmsg OK
 call Actions "LastWord First w/Filter"
 print cells A1:B4
 #### expected output
+> print cells A1:B4
 Mr. John and Mrs. Mary Smith	Smith Mary, Smith John
 Lee, Ann	Ann, Lee
 MRS Jane Doe PhD	Doe Jane
 a b c d	d c b a
 #### expected errors
+> call Actions "LastWord First w/Filter"
 quillary: big message [OK]* [Option "Filter"] [Cancel]
   "LastWord First w/Filter" has been initiated.  OK To REVERSE the word order?  Excel's Undo will not revert this!
   The output results will be pasted into same amount of cells to the right of your selection as there are in your selection.

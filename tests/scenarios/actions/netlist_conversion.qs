@@ -13,9 +13,11 @@ print cells Netlist!A3:A4
 print control MainUserForm.ComboBox1.Value
 print control MailBoxForm.SkipMenu.Enabled
 #### expected output
+> print sheets
 Quillary3016000000	2 (very hidden)
 Netlist	-1 (visible)
 Netlist-NetCnvrtd1	-1 (visible)	active
+> print cells Netlist-NetCnvrtd1!A2:D10
 			
 1	A_LED	D1-1,R4-2	2
 2	CLK	R2-2,U1-3	2
@@ -25,11 +27,15 @@ Netlist-NetCnvrtd1	-1 (visible)	active
 6	SDA	J2-2,R3-1,U1-6	3
 7	VCC	C1-1,C2-1,J1-1,R1-1,U1-1	5
 			
+> print cells Netlist!A3:A4
 GND; U1-8, C1-2 C2-2
     J1-2 R4-1
+> print control MainUserForm.ComboBox1.Value
 Netlist Cnvrt:Telesis
+> print control MailBoxForm.SkipMenu.Enabled
 False
 #### expected errors
+> call Actions "Netlist Cnvrt:Telesis"
 quillary: big message [OK]* [Cancel]
   "Netlist Cnvrt:Telesis" has been initiated.   OK To Convert Netlist?
 

@@ -13,10 +13,12 @@ answer message No Cancel
 call Actions "Netlist Cnvrt:Telesis"
 print cells Sheet1-NetCnvrtd1!A3:E5
 #### expected output
+> print cells Sheet1-NetCnvrtd1!A3:E5
 1	B NET	f1,f2	2	
 2	NET3	c1,c2	2	
 3	ZED A	d1,e1,e2	3	
 #### expected errors
+> call Actions "Netlist Cnvrt:Telesis"
 quillary: big message [OK]* [Cancel]
   "Netlist Cnvrt:Telesis" has been initiated.   OK To Convert Netlist?
 

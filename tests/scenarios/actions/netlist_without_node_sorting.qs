@@ -11,9 +11,11 @@ answer message No No Cancel
 call Actions "Netlist Cnvrt:Telesis"
 print cells Sheet1-NetCnvrtd1!B3:D4
 #### expected output
+> print cells Sheet1-NetCnvrtd1!B3:D4
 A	a2,a1,a3	3
 B	b2,b1	2
 #### expected errors
+> call Actions "Netlist Cnvrt:Telesis"
 quillary: big message [OK]* [Cancel]
   "Netlist Cnvrt:Telesis" has been initiated.   OK To Convert Netlist?
 

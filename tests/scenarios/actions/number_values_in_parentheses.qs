@@ -19,11 +19,14 @@ select B1:B5
 call Actions "NUMBER Values"
 print cells B1:B5
 #### expected output
+> print cells A1:A3
 -12
 -1234.5
 -12
+> print formats A1:A3
 A2	format="#,##0.00_);(#,##0.00)"
 A3	format=$#,##0_);($#,##0)
+> print cells B1:B5
 -12
 -1234.5
 -12

@@ -37,10 +37,14 @@ select D3:H3
 call Actions "Columns|| Justify Left"
 print cells D3:H3
 #### expected output
+> print merges
 $B$2:$C$2
+> print merges
+> print widths A1:C1
 A	60
 B	1.71
 C	1
+> print formats A1:C3
 A1	valign=top wrap border-left=thin border-top=thin border-bottom=thin border-right=thin
 B1	valign=top wrap border-left=thin border-top=thin border-bottom=thin border-right=thin
 C1	valign=top wrap border-left=thin border-top=thin border-bottom=thin border-right=thin
@@ -50,13 +54,18 @@ C2	valign=top wrap border-left=thin border-top=thin border-bottom=thin border-ri
 A3	valign=top wrap border-left=thin border-top=thin border-bottom=thin border-right=thin
 B3	valign=top wrap border-left=thin border-top=thin border-bottom=thin border-right=thin
 C3	valign=top wrap border-left=thin border-top=thin border-bottom=thin border-right=thin
+> print formats A1:A1
 A1	valign=top border-left=thin border-top=thin border-bottom=thin border-right=thin
+> print cells D1:H3
 				a
 b	c			
 	d			e
+> print selection
 Sheet1	$D$1:$H$3	$F$2
+> print cells D3:H3
 d			e	
 #### expected errors
+> call Actions "PAINT TABLE Format"
 quillary: big message [OK]* [Option "OK NoTextWrap"] [Cancel]
   "PAINT TABLE Format" has been initiated.   OK To PAINT Formatting?    Excel's Undo will not revert this!
 
@@ -70,6 +79,7 @@ quillary: big message [OK]* [Option "OK NoTextWrap"] [Cancel]
   Merged cells within the selection will be unmerged.
   Text can also be unwrapped with the Action "Wrap Text: Clear".
 quillary: answered Cancel (queued)
+> call Actions "PAINT TABLE Format"
 quillary: big message [OK]* [Option "OK NoTextWrap"] [Cancel]
   "PAINT TABLE Format" has been initiated.   OK To PAINT Formatting?    Excel's Undo will not revert this!
 
@@ -83,6 +93,7 @@ quillary: big message [OK]* [Option "OK NoTextWrap"] [Cancel]
   Merged cells within the selection will be unmerged.
   Text can also be unwrapped with the Action "Wrap Text: Clear".
 quillary: answered OK (queued)
+> call Actions "PAINT TABLE Format"
 quillary: big message [OK]* [Option "OK NoTextWrap"] [Cancel]
   "PAINT TABLE Format" has been initiated.   OK To PAINT Formatting?    Excel's Undo will not revert this!
 
@@ -96,6 +107,7 @@ quillary: big message [OK]* [Option "OK NoTextWrap"] [Cancel]
   Merged cells within the selection will be unmerged.
   Text can also be unwrapped with the Action "Wrap Text: Clear".
 quillary: answered Option (queued)
+> call Actions "Columns|| Justify Right"
 quillary: message (information) [OK]
   ( Columns|| Justify Right ): There is a merged cell within your selection. This process will not shift merged cells.
 

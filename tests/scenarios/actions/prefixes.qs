@@ -33,29 +33,36 @@ answer message Cancel
 call Actions "Prefix||  Set"
 print cells B1:B3
 #### expected output
+> print cells A1:A4
 R1, R2, R3-R5
 R1, R2-R4
 R1, R2,
 IC10-IC12, IC14
+> print cells A1:A4
 R1, 2, 3-5
 R1, 2-4
 R1, 2,
 IC10-12, 14
+> print cells A1:A4
 R1, R2, R3-5
 R1, R2-4
 R1, R2,
 IC10-12, IC14
+> print cells A1:A4
 R1,R2,R3-R5
 R1,R2-R4
 R1,R2,
 IC10-IC12,IC14
+> print cells B1:B3
 5, R6
 R1, C2
 C3,C4
+> print cells B1:B3
 5, R6
 R1, C2
 C3,4
 #### expected errors
+> call Actions "Prefix||  Set"
 quillary: message [OK]* [Cancel]
   ( Prefix||  Set ): The first Item name in each selected cell must consist of an alpha prefix and an index number.
 
@@ -70,6 +77,7 @@ quillary: message [OK]* [Cancel]
 
   OK to Continue with other cells selected?
 quillary: answered OK (queued)
+> call Actions "Prefix||  Set"
 quillary: message [OK]* [Cancel]
   ( Prefix||  Set ): The first Item name in each selected cell must consist of an alpha prefix and an index number.
 

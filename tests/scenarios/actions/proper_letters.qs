@@ -7,5 +7,6 @@ select A1:A2
 call Actions "Case||  Proper"
 print cells A1:A2
 #### expected output
+> print cells A1:A2
 Meißner Weiß
 ﬁne ﬂow

@@ -21,13 +21,16 @@ save ${1}/out
 load ${1}/out
 print sheets
 #### expected output
+> print cells Bom-Reduced1!A2:E7
 			Reference	
 1	P100	Resistor 10k\n0603 1%	R1,R2,R5-R7	5
 2	P200	Capacitor 100nF	C1,C2,C3,C4	4
 3	P300	Microcontroller\nTQFP-32	U1	1
 4	P400	LED red\nSMD 0805	D1,D2	2
 5	P500	Connector	J1,J2	2
+> print control MainUserForm.CheckBox3.Value
 True
+> print cells Bom-Reduced1-Expanded1!B2:E15
 		Reference	
 P100	Resistor 10k\n0603 1%	R1	5
 P100	Resistor 10k\n0603 1%	R2	5
@@ -42,11 +45,13 @@ P400	LED red\nSMD 0805	D2	2
 P500	Connector	J1	2
 P500	Connector	J2	2
 			
+> print sheets
 Quillary3016000000	2 (very hidden)
 Bom	-1 (visible)
 Bom-Reduced1	-1 (visible)
 Bom-Reduced1-Expanded1	-1 (visible)	active
 #### expected errors
+> call Actions "REDUCE Rows to One"
 quillary: big message [OK "Indented"]* [Option "Name Change"] [Option2 "After Empty Cell"] [Cancel]
   "REDUCE Rows to One" has been initiated.   REDUCE ROWS based on WHICH STYLE?
 
@@ -124,6 +129,7 @@ quillary: message [Yes] [No]* [Cancel]
 
   If you already have multiple Excel windows open, you might want to minimize some of them and then use Excel's menu to re-assert Window>Arrange>Veritcal or Horizontal.
 quillary: answered Cancel (queued)
+> call Actions "EXPAND Row to Many"
 quillary: big message [OK]* [Cancel]
   "EXPAND Row to Many" has been initiated.   OK To EXPAND Rows?
   The original list will remain intact and a new sheet will be added.

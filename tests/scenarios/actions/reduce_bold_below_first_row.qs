@@ -47,13 +47,17 @@ answer message No No Cancel
 call Actions "REDUCE Rows to One"
 print cells Sheet1-Reduced3!A3:F4
 #### expected output
+> print cells Sheet1-Reduced1!A3:F4
 1	P1	d1	x1	R1,R2	y1\ny2
 2	P2	d2	x2	C1	z1
+> print cells Sheet1-Reduced2!A3:F4
 1	P1	d1	x1	R1,R2	y1\ny2
 2	P2	d2	x2	C1	z1
+> print cells Sheet1-Reduced3!A3:F4
 1	P1	d1	x1	R1,R2	y1\ny2
 2	P2	d2	x2	C1	z1
 #### expected errors
+> call Actions "REDUCE Rows to One"
 quillary: big message [OK "Indented"]* [Option "Name Change"] [Option2 "After Empty Cell"] [Cancel]
   "REDUCE Rows to One" has been initiated.   REDUCE ROWS based on WHICH STYLE?
 
@@ -131,6 +135,7 @@ quillary: message [Yes] [No]* [Cancel]
 
   If you already have multiple Excel windows open, you might want to minimize some of them and then use Excel's menu to re-assert Window>Arrange>Veritcal or Horizontal.
 quillary: answered Cancel (queued)
+> call Actions "REDUCE Rows to One"
 quillary: big message [OK "Indented"]* [Option "Name Change"] [Option2 "After Empty Cell"] [Cancel]
   "REDUCE Rows to One" has been initiated.   REDUCE ROWS based on WHICH STYLE?
 
@@ -208,6 +213,7 @@ quillary: message [Yes] [No]* [Cancel]
 
   If you already have multiple Excel windows open, you might want to minimize some of them and then use Excel's menu to re-assert Window>Arrange>Veritcal or Horizontal.
 quillary: answered Cancel (queued)
+> call Actions "REDUCE Rows to One"
 quillary: big message [OK "Indented"]* [Option "Name Change"] [Option2 "After Empty Cell"] [Cancel]
   "REDUCE Rows to One" has been initiated.   REDUCE ROWS based on WHICH STYLE?
 

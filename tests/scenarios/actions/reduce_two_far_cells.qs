@@ -12,13 +12,16 @@ call Actions "REDUCE Rows to One"
 print sheets
 print cells Sheet1-Reduced1!A2:D4
 #### expected output
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)
 Sheet1-Reduced1	-1 (visible)	active
+> print cells Sheet1-Reduced1!A2:D4
 			
 1	alpha	omega	
 			
 #### expected errors
+> call Actions "REDUCE Rows to One"
 quillary: message (exclamation) [OK]* [Cancel]
   ( REDUCE Rows to One ): The second column within your selection is completely empty.
 

@@ -16,14 +16,17 @@ select XFD1
 call Actions "LastWord First w/Filter"
 print sheets
 #### expected output
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)	active
 #### expected errors
+> call Actions "REDUCE Rows to One"
 quillary: message (information) [OK]
   ( REDUCE Rows to One ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
 
   This Action will NOT execute.
 quillary: answered OK (default)
+> call Actions "REDUCE Rows to One"
 quillary: message (information) [OK]
   ( REDUCE Rows to One ): Only one column is selected.
 
@@ -35,6 +38,7 @@ quillary: message (information) [OK]
 
   Please make another Selection which includes multiple columns.
 quillary: answered OK (default)
+> call Actions "LastWord First w/Filter"
 quillary: message (information) [OK]
   ( LastWord First w/Filter ): The output results would be pasted into the same amount of empty cells to the right of your selection as there are in your selection.
 

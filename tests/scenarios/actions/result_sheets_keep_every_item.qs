@@ -38,12 +38,16 @@ select J1
 call PasteRight Paste_>
 print cells J1:K1
 #### expected output
+> print cells Sheet1-Reduced1!A3:C4
 1	P1	R1,R2,R9
 2	P2	R2
+> print cells Sheet1-NetCnvrtd1!A3:D4
 1	NET1	U1	1
 2	NET2	R1,U1	2
+> print cells J1:K1
 U1, U2	U2
 #### expected errors
+> call Actions "REDUCE Rows to One"
 quillary: big message [OK "Indented"]* [Option "Name Change"] [Option2 "After Empty Cell"] [Cancel]
   "REDUCE Rows to One" has been initiated.   REDUCE ROWS based on WHICH STYLE?
 
@@ -108,6 +112,7 @@ quillary: message [Yes] [No]* [Cancel]
 
   If you already have multiple Excel windows open, you might want to minimize some of them and then use Excel's menu to re-assert Window>Arrange>Veritcal or Horizontal.
 quillary: answered Cancel (queued)
+> call Actions "Netlist Cnvrt:Telesis"
 quillary: big message [OK]* [Cancel]
   "Netlist Cnvrt:Telesis" has been initiated.   OK To Convert Netlist?
 

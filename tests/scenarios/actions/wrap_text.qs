@@ -16,16 +16,20 @@ answer message Yes
 call Actions "Wrap Text||  Clear"
 print cells A1:A4
 #### expected output
+> print cells A1:A4
 formula
 one\r\ntwo\nthree
 a\rb
 x\ny
+> print selection
 Sheet1	$A$1:$A$4	$A$2
+> print cells A1:A4
 formula
 one,two,three
 a\rb
 x,y
 #### expected errors
+> call Actions "Wrap Text||  Clear"
 quillary: message [Yes]* [No]
   ( Wrap Text: Clear ): HARD LINE-BREAKS have been found within the selected cells.
 
@@ -35,6 +39,7 @@ quillary: message [Yes]* [No]
 
   Choose NO to leave hard line-breaks unaltered.
 quillary: answered No (queued)
+> call Actions "Wrap Text||  Clear"
 quillary: message [Yes]* [No]
   ( Wrap Text: Clear ): HARD LINE-BREAKS have been found within the selected cells.
 

@@ -9,10 +9,12 @@ answer message OK OK Cancel
 call Paste_V Paste_V
 print cells A1:B3
 #### expected output
+> print cells A1:B3
 R1,	R1
 R2,	R2
 R3,	R3
 #### expected errors
+> call Paste_V Paste_V
 quillary: message (information) [OK]
   ( Paste V ):  CountIndex# Mode: 
 

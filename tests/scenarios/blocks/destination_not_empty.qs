@@ -17,11 +17,14 @@ answer message OK
 call Paste_V Paste_V
 print cells B1:B2
 #### expected output
+> print cells B1:B2
 old
 older
+> print cells B1:B2
 R1-2
 
 #### expected errors
+> call Paste_V Paste_V
 quillary: big message [OK "Once"]* [Option "Travel"] [Cancel]
   You have selected more than one row for "Paste V".
 
@@ -42,6 +45,7 @@ quillary: message [OK]* [Cancel]
 
   To quickly clear previously pasted data when none of the contents of this column are needed, Cancel and then either Left-click the column identifier letter and press the "Delete" key, or Right-click the column identifier letter and click "ClearContents".
 quillary: answered Cancel (queued)
+> call Paste_V Paste_V
 quillary: big message [OK "Once"]* [Option "Travel"] [Cancel]
   You have selected more than one row for "Paste V".
 

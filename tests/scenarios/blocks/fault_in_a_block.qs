@@ -15,14 +15,19 @@ print control MainUserForm.label10.Caption
 print control QueryUserForm.CaptionLabel.Caption
 print control QueryUserForm.Label1.Caption
 #### expected output
+> print cells A1:B4
 R1	1
 R5-R2	 Quilet> R5-R2 <Quilet
 R9	1
 	
+> print control MainUserForm.label10.Caption
 First >= HyphenSecond
+> print control QueryUserForm.CaptionLabel.Caption
 Quillary FAULT LOCATOR
+> print control QueryUserForm.Label1.Caption
 First >= HyphenSecond
 #### expected errors
+> call Paste_V Paste_V
 quillary: the Query form is shown
 quillary: the active cell is $A$2
 quillary: message (information) [OK]* [Cancel]

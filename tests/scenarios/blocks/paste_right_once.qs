@@ -14,8 +14,11 @@ print cells A1:C3
 print selection
 print control MainUserForm.Label2.Caption
 #### expected output
+> print cells A1:C3
 R3	R1	R1,R3
 C2	C1	C1-2
 U1	U2	U1-2
+> print selection
 Sheet1	$A$1:$B$3	$A$3
+> print control MainUserForm.Label2.Caption
 Count = 2

@@ -14,11 +14,14 @@ call PasteRight Paste_>
 print cells A5:C7
 print selection
 #### expected output
+> print cells A5:C7
 R1	R2	R1-2
 	R3	R3
 R4	R5	
+> print selection
 Sheet1	$A$5:$B$6	$A$6
 #### expected errors
+> call PasteRight Paste_>
 quillary: message (information) [OK]
   ( Paste > ):  CountIndex# Mode: 
 

@@ -13,13 +13,16 @@ answer bigmsg OK
 call Actions "Paste Safe To Cursor"
 print cells A5:C7
 #### expected output
+> print cells A1:C3
 Duplicates_Summary		
 Dup	2	R1
 Dup	3	007
+> print cells A5:C7
 a	b	c
 d		
 g	h,i	j
 #### expected errors
+> call Actions "Paste Safe To Cursor"
 quillary: big message [OK "Active Window"]* [Option "Text FromClipbrd"] [Cancel]
   "Paste Safe To Cursor" has been initiated.   OK To Paste to Worksheet?
   Excel's Undo will not revert this!
@@ -55,6 +58,7 @@ quillary: big message [OK "Active Window"]* [Option "Text FromClipbrd"] [Cancel]
 
   Often, it is safe to use Excel's Edit>Paste directly without the problem of unintentional formulas being pasted. You can do that safely without any special steps if you are sure that Item names do not begin with characters which Excel considers to be formula characters (eg. " +-=$%@( " ). You can provide even more safety if you first select the destination area (e.g. a whole blank worksheet) and use Excel's menu to Format>Cells>Number>Text. After pasting, you can change the format back to "GENERAL" (all cells pasted as text will remain as text unless you edit their cell). This is not a solid work around. When in doubt, it is best to use Quillary's Paste methods. Also, be aware that if Items do begin with a formula character and if there are more characters in that cell than Excel's maximum formula size (255 long for pre-Excel 2007), Excel will give a warning message.
 quillary: answered OK (queued)
+> call Actions "Paste Safe To Cursor"
 quillary: big message [OK "Active Window"]* [Option "Text FromClipbrd"] [Cancel]
   "Paste Safe To Cursor" has been initiated.   OK To Paste to Worksheet?
   Excel's Undo will not revert this!

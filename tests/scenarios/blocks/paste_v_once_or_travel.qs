@@ -18,16 +18,20 @@ answer message Cancel
 call Paste_V Paste_V
 print cells A1:B4
 #### expected output
+> print cells A1:B4
 R1	R1-2,007
 R2, 007	
 C4	
 C2	
+> print selection
 Sheet1	$A$1:$A$2	$A$1
+> print cells A1:B4
 R1	R1-2,007
 R2, 007	
 C4	C2,C4
 C2	
 #### expected errors
+> call Paste_V Paste_V
 quillary: big message [OK "Once"]* [Option "Travel"] [Cancel]
   You have selected more than one row for "Paste V".
 
@@ -39,6 +43,7 @@ quillary: big message [OK "Once"]* [Option "Travel"] [Cancel]
 
   Use the Ctrl key to Abort during processing.
 quillary: answered OK (queued)
+> call Paste_V Paste_V
 quillary: big message [OK "Once"]* [Option "Travel"] [Cancel]
   You have selected more than one row for "Paste V".
 

@@ -16,15 +16,21 @@ print control MainUserForm.Label2.Caption
 print count
 print selection
 #### expected output
+> print cells A1:B4
 R2, R1	2
 C1-C3	3
 U5, U7	2
 	
+> print formats B1
 B1	valign=top
+> print control MainUserForm.Label2.Caption
 Count = 2
+> print count
 Cnt= 2
+> print selection
 Sheet1	$A$4	$A$4
 #### expected errors
+> call Paste_V Paste_V
 quillary: message [OK]* [Cancel]
   ( Paste V ): OK to continue processing downward?
 quillary: answered Cancel (queued)

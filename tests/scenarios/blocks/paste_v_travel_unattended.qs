@@ -12,13 +12,16 @@ call Paste_V Paste_V
 print cells A1:B5
 print count
 #### expected output
+> print cells A1:B5
 R2, R1	2
 C1-C3	3
 U5, U7	2
 	
 	mine
+> print count
 Cnt= 2
 #### expected errors
+> call Paste_V Paste_V
 quillary: message [OK]* [Cancel]
   ( Paste V ): OK to continue processing downward?
 quillary: answered Cancel (the default, OK, writes a result beside the empty block below and goes on down, which an unattended run does not do for you)

@@ -15,12 +15,15 @@ set MailBoxForm.SkipMenu.Enabled True
 call Paste_V Paste_V
 print cells B65533:B65535
 #### expected output
+> print cells B65534:B65535
 
 
+> print cells B65533:B65535
 R3
 R1
 
 #### expected errors
+> call Paste_V Paste_V
 quillary: big message [OK "Once"]* [Option "Travel"] [Cancel]
   You have selected more than one row for "Paste V".
 
@@ -35,6 +38,7 @@ quillary: answered Option (queued)
 quillary: message (information) [OK]
   ( Paste V ): Halted. Reached the 65534 Row limit.
 quillary: answered OK (default)
+> call Paste_V Paste_V
 quillary: message (information) [OK]
   ( Paste V ): Halted. Reached the 65534 Row limit.
 quillary: answered OK (default)

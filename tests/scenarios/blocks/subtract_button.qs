@@ -13,8 +13,12 @@ print control MainUserForm.Label2.Caption
 print clipboard
 print cells A1:B2
 #### expected output
+> print window
 R1,R4,C2
+> print control MainUserForm.Label2.Caption
 Count = 3
+> print clipboard
 R1,R4,C2
+> print cells A1:B2
 R2	
 C1	

@@ -19,16 +19,23 @@ print control MainUserForm.label10.Caption
 print control MainUserForm.CheckBox6.Caption
 print control MailBoxForm.SkipMenu.Enabled
 #### expected output
+> print cells A1:B4
 R1-R4, C1	R1,R4
 R2, U1	U1
 C1, U2	U2
 	
+> print window
 R2-3,C1
+> print control MainUserForm.Label2.Caption
 Count= N/A (PasteSubtract)
+> print control MainUserForm.label10.Caption
 Paste last result. For window Items, change PasteType.
+> print control MainUserForm.CheckBox6.Caption
 Items
+> print control MailBoxForm.SkipMenu.Enabled
 False
 #### expected errors
+> call Actions "Subtract Display V"
 quillary: big message [OK "Once"]* [Option "Travel"] [Cancel]
   "Subtract Display V" has been initiated.  OK To Subtract Items in Quillary's Active Window from the selection?
   Excel's Undo will not revert this!

@@ -18,9 +18,11 @@ answer bigmsg OK
 call Actions "Subtract Display >"
 print cells A1:B2
 #### expected output
+> print cells A1:B2
 R1, R2	R1
 R2, R3	R3
 #### expected errors
+> call Actions "Subtract Display >"
 quillary: message (information) [OK]
   ( SubtractDisplay ): There is a fault message displayed within Quillary's Active Window.
 
@@ -28,6 +30,7 @@ quillary: message (information) [OK]
 
   Please try again using Items which have no faults.
 quillary: answered OK (default)
+> call Actions "Subtract Display >"
 quillary: message (information) [OK]
   ( SubtractDisplay ): The "Tag Dups" option is active.
 
@@ -35,6 +38,7 @@ quillary: message (information) [OK]
 
   After you release this message, please uncheck "Tag Dups"
 quillary: answered OK (default)
+> call Actions "Subtract Display >"
 quillary: big message [OK]* [Cancel]
   "Subtract Display >" has been initiated.  OK To Subtract Items in Quillary's Active Window from the selection?
   Excel's Undo will not revert this!

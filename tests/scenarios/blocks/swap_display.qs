@@ -13,12 +13,18 @@ print window
 print control MainUserForm.label10.Caption
 print control MainUserForm.Label11.Caption
 #### expected output
+> print window
 R1
  -5
  (12)
 C3
+> print control MainUserForm.label10.Caption
 Ready for multiple cell pasting (columnar).
+> print clipboard
 R1\r\n -5\r\n (12)\r\nC3
+> print window
 R1, -5, (12), C3
+> print control MainUserForm.label10.Caption
 Ready for single cell pasting.
+> print control MainUserForm.Label11.Caption
      16 Characters.

@@ -5,5 +5,6 @@ event NextButtonClick
 print sheets
 #### expected output
 #### expected errors
+> event NextButtonClick
 quillary: line 4: error 91 in NextButtonClick: Quillary: Object variable or With block variable not set
 #### expected status 4

@@ -2,4 +2,5 @@
 call InitPlace
 print window
 #### expected output
+> print window
 

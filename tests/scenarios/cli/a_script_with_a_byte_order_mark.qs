@@ -4,4 +4,5 @@ new
 cell A1 R1
 print cells A1
 #### expected output
+> print cells A1
 R1

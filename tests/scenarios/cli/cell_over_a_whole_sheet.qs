@@ -10,8 +10,10 @@ cell A1 kept
 cell A:J x
 print cells A1
 #### expected output
+> print cells A65535:B65536
 x	
 x	
 #### expected errors
+> cell A:J x
 quillary: line 10: cell A:J would fill 10,485,760 cells; cell fills at most 10,000,000 at once (cell "" clears any area)
 #### expected status 4

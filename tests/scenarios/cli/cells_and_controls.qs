@@ -12,9 +12,13 @@ print window
 print cells A1:C3
 print control MailBoxForm.SkipMenu.Enabled
 #### expected output
+> print control MainUserForm.CheckBox1.Value
 True
+> print window
 007
+> print cells A1:C3
 007	007	12.5
 007	007	
 tab\\here		
+> print control MailBoxForm.SkipMenu.Enabled
 False

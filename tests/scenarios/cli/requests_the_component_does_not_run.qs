@@ -10,9 +10,14 @@ on-error continue
 event NextButtonClick
 print sheets
 #### expected output
+> print sheets
 Sheet1	-1 (visible)	active
+> print sheets
 Sheet1	-1 (visible)	active
 #### expected errors
+> call Foo
 quillary: line 6: note: the component knows no routine 'Foo': it runs nothing (ROUTINES in --help lists the names)
+> call getSubtractSortCnt
 quillary: line 7: note: the component knows no routine 'getSubtractSortCnt': it runs nothing (did you mean GetSubtractSortCnt?)
+> event NextButtonClick
 quillary: line 10: error 91 in NextButtonClick: Quillary: Object variable or With block variable not set

@@ -12,9 +12,12 @@ call Actions "COMPARE 2/Uniques"
 print control MainUserForm.TextBox1.Value
 print control MainUserForm.TextBox2.Value
 #### expected output
+> print control MainUserForm.TextBox1.Value
 R2
+> print control MainUserForm.TextBox2.Value
 R5
 #### expected errors
+> call Actions "COMPARE 2/Uniques"
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "COMPARE 2/Uniques" has been initiated.
 

@@ -18,11 +18,14 @@ answer message Yes
 call GetSubtractSortCnt
 print cells B1:B2
 #### expected output
+> print cells B1:B2
 old tag
 
+> print cells B1:B2
 
 
 #### expected errors
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 
@@ -64,6 +67,7 @@ quillary: message [Yes]* [No]
 
   There are no existing Comment Box Tags to the right of your selection.
 quillary: answered No (queued)
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 

@@ -14,13 +14,18 @@ print names
 print control MainUserForm.Label2.Caption
 print control MainUserForm.TextBox1.Value
 #### expected output
+> print selection
 Sheet1	$A$1,$E$1	$E$1
+> print names
 Quillary3016000000!unique1	=Quillary3016000000!$A$1
 Quillary3016000000!ExcelPaste	=Quillary3016000000!$J$1
 Quillary3016000000!unique1_w	=Quillary3016000000!$K$1
+> print control MainUserForm.Label2.Caption
 Has More Than 1 Hyphen
+> print control MainUserForm.TextBox1.Value
 
 #### expected errors
+> call Actions "COMPARE 2/Uniques"
 quillary: message (information) [Yes]* [No] [Cancel]
   ( COMPARE 2/Uniques ): There are more than two areas selected on the worksheet.
 

@@ -22,14 +22,17 @@ print formats A1:B5
 print control CompDupUserForm.Frame1.Caption
 print control CompDupUserForm.SummaryYes.Enabled
 #### expected output
+> print window
 Duplicates_Summary  (ready to paste)
 Dup	     2	a
 Dup	     2	c
+> print cells A1:B5
 a	a
 b, c	c
 a	a
 d	
 c	c
+> print formats A1:B5
 A1	interior=&H80FFFF pattern=solid
 B1	interior=&H80FFFF pattern=solid valign=top
 A2	interior=&H80FFFF pattern=solid
@@ -39,9 +42,12 @@ B3	interior=&H80FFFF pattern=solid valign=top
 B4	valign=top
 A5	interior=&H80FFFF pattern=solid
 B5	interior=&H80FFFF pattern=solid valign=top
+> print control CompDupUserForm.Frame1.Caption
 Color for Marking Duplicates
+> print control CompDupUserForm.SummaryYes.Enabled
 False
 #### expected errors
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 

@@ -39,7 +39,9 @@ call GetSubtractSortCnt
 print cells D1:E3
 print formats D1:D3
 #### expected output
+> print window
  Quilet> R1-R2, R2 <Quilet
+> print cells A1:B11
 R1, R2	R2
 R6	
 R2	R2
@@ -51,6 +53,7 @@ R10-R12
 R13	
 Door	Door
 Door	Door
+> print formats A1:A11
 A1	interior=&H80FFFF pattern=solid
 A3	interior=&H80FFFF pattern=solid
 A4	interior=&H80FFFF pattern=solid
@@ -59,12 +62,15 @@ A6	interior=&H80FFFF pattern=solid
 A7	interior=&H80FFFF pattern=solid
 A10	interior=&H80FFFF pattern=solid
 A11	interior=&H80FFFF pattern=solid
+> print cells D1:E3
 R5	v1
 R5	v2
 R6	v3
+> print formats D1:D3
 D1	interior=&H80FFFF pattern=solid
 D2	interior=&H80FFFF pattern=solid
 #### expected errors
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 
@@ -102,6 +108,7 @@ quillary: the active cell is $A$1
 quillary: line 24: fault: Duplicate, the Item R2, in these cells of Sheet1:
   A1	R1, R2
   A3	R2
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 

@@ -20,12 +20,18 @@ print control CompDupUserForm.ColorLeftEnable.Enabled
 print cells A1:B2
 print formats A1:B2
 #### expected output
+> print control CompDupUserForm.TagAreaProtected.Enabled
 True
+> print control CompDupUserForm.LocatorLabel.Enabled
 False
+> print control CompDupUserForm.ColorLeftEnable.Enabled
 False
+> print cells A1:B2
 a	
 a	
+> print formats A1:B2
 #### expected errors
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   ATTENTION:
   "Dups:Tag & Rprt" has been initiated. This WorkSheet is Protected and there are cells in the area to the right of this selection which are Locked.

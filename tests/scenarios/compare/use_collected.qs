@@ -19,13 +19,19 @@ print control MainUserForm.TextBox2.Value
 print control MainUserForm.Label2.Caption
 print cells A1:D2
 #### expected output
+> print control MainUserForm.TextBox1.Value
 a,b,c
+> print control MainUserForm.TextBox1.Value
 b
+> print control MainUserForm.TextBox2.Value
 d
+> print control MainUserForm.Label2.Caption
  IgnrIndex  Count = 1
+> print cells A1:D2
 			
 			
 #### expected errors
+> call Actions "COMPARE 2/Uniques"
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "COMPARE 2/Uniques" has been initiated.
 
@@ -106,6 +112,7 @@ quillary: message (information) [OK]
 
   Your current selection on the worksheet will be retained if you do NOT click on the worksheet.
 quillary: answered OK (queued)
+> call Actions "COMPARE 2/Uniques"
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "COMPARE 2/Uniques" has been initiated.
 

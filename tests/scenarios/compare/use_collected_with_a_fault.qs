@@ -24,17 +24,28 @@ print control MainUserForm.TextBox1.Value
 print control MainUserForm.TextBox2.Value
 print control MainUserForm.Label2.Caption
 #### expected output
+> print control MainUserForm.TextBox1.Value
 R3, R5-R2
+> print control MainUserForm.TextBox2.Value
 R3, R4
+> print control MainUserForm.Label2.Caption
 First >= HyphenSecond
+> print control MainUserForm.label10.Caption
 First >= HyphenSecond
+> print control MainUserForm.Label11.Caption
      9 Characters.
+> print control MainUserForm.CheckBox8.Value
 True
+> print count
 
+> print control MainUserForm.TextBox1.Value
 R3, R4
+> print control MainUserForm.TextBox2.Value
 R3, R5-R2
+> print control MainUserForm.Label2.Caption
 First >= HyphenSecond
 #### expected errors
+> call Actions "COMPARE 2/Uniques"
 quillary: compare dialog [UseNew] [UseCollected]* [Cancel]
   "COMPARE 2/Uniques" has been initiated.
 
@@ -50,6 +61,7 @@ quillary: compare dialog [UseNew] [UseCollected]* [Cancel]
   |||||||||||||||||||||||
   To select more than one area; Method#1) Make your first selection, then hold the Ctrl Key and Left-click on a column's IDENTIFIER letter or on a row's IDENTIFIER number -- drag to include more columns or rows if needed. Method#2) Make your first selection, then hold the Ctrl Key and Left-click on a CELL at the start of a new selection. Then expand the selection by dragging the mouse (or to expand, RELEASE THE CTRL KEY and HOLD THE SHIFT KEY, and then use either the Arrow Keys with the End Key or else click a cell that you want to become the opposite corner of your selection).
 quillary: answered UseCollected (queued)
+> call Actions "COMPARE 2/Uniques"
 quillary: compare dialog [UseNew] [UseCollected]* [Cancel]
   "COMPARE 2/Uniques" has been initiated.
 

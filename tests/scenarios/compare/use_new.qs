@@ -27,13 +27,18 @@ print formats Sheet1!A1:D4
 print sheets
 print cells Sheet1-DiffRpt1!A2:D5
 #### expected output
+> print control MainUserForm.TextBox1.Value
 R2
+> print control MainUserForm.TextBox2.Value
 C4,Q1
+> print control MainUserForm.label10.Caption
 Items unique to each list are now displayed.
+> print cells Sheet1!A1:D4
 R1, R2	R2	R1	
 C1-C3		C1-C4	C4
 U1		U1	
 		Q1	Q1
+> print formats Sheet1!A1:D4
 A1	interior=&H80FFFF pattern=solid
 B1	interior=&H80FFFF pattern=solid valign=top
 D1	valign=top
@@ -44,14 +49,17 @@ B3	valign=top
 D3	valign=top
 C4	interior=&HFFFF80 pattern=solid
 D4	interior=&HFFFF80 pattern=solid valign=top
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)
 Sheet1-DiffRpt1	-1 (visible)	active
+> print cells Sheet1-DiffRpt1!A2:D5
 #	Compared1	Tag	
 1	R1, R2	R2	
 2	C1-C4	C4	
 3	Q1	Q1	
 #### expected errors
+> call Actions "COMPARE 2/Uniques"
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "COMPARE 2/Uniques" has been initiated.
 

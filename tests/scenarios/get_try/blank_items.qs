@@ -9,9 +9,12 @@ call GetSubtractSortCnt
 print window
 print control MainUserForm.Label2.Caption
 #### expected output
+> print window
 a,b,c,d
+> print control MainUserForm.Label2.Caption
 Count = 4
 #### expected errors
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   (  ):  CountIndex# Mode: 
 

@@ -8,9 +8,13 @@ print window
 print control MainUserForm.Label2.Caption
 print count
 #### expected output
+> print window
 
+> print control MainUserForm.Label2.Caption
 
+> print count
 
 #### expected errors
+> call GetSubtractSortCnt
 quillary: break key answered "6"
 #### expected status 130

@@ -17,10 +17,17 @@ call GetSubtractSortCnt
 print control MainUserForm.label10.Caption
 print clipboard
 #### expected output
+> print window
 R1
+> print control MainUserForm.Label2.Caption
 Count = 1
+> print control MainUserForm.label10.Caption
 ClipBrd busy: result NOT copied. Try Get/Try again.
+> print control MainUserForm.CheckBox8.Value
 True
+> print clipboard
 
+> print control MainUserForm.label10.Caption
 
+> print clipboard
 R1

@@ -14,7 +14,11 @@ print window
 print control MainUserForm.Label2.Caption
 print control MainUserForm.Label2.TextAlign
 #### expected output
+> print window
 b, a, c
+> print window
 b,a,c
+> print control MainUserForm.Label2.Caption
  IgnrIndex  Count = 3
+> print control MainUserForm.Label2.TextAlign
 1

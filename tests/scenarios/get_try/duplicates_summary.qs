@@ -16,13 +16,18 @@ print control MainUserForm.Label2.Caption
 print clipboard
 print cells Quillary3016000000!J1:L2
 #### expected output
+> print window
 Duplicates_Summary  (ready to paste)
 Dup	     2	a
+> print control MainUserForm.Label2.Caption
  Duplicate
+> print clipboard
 Duplicates_Summary\nDup\t     2\ta
+> print cells Quillary3016000000!J1:L2
 Duplicates_Summary		
 Dup\t     2\ta		
 #### expected errors
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 

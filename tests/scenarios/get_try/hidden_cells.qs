@@ -25,10 +25,17 @@ call GetSubtractSortCnt
 print window
 print control MainUserForm.Label11.Caption
 #### expected output
+> print window
 R1-3
+> print control MainUserForm.Label11.Caption
      4 Characters. Hidden cells.
+> print control MainUserForm.CheckBox8.Value
 True
+> print control MainUserForm.Label11.Caption
      4 Characters.
+> print control MainUserForm.CheckBox8.Value
 False
+> print window
 R1,R4
+> print control MainUserForm.Label11.Caption
      5 Characters. Hidden cells.

@@ -19,14 +19,25 @@ print control MainUserForm.label10.Caption
 print control MainUserForm.CheckBox8.Value
 print selection
 #### expected output
+> print window
 R1-3,R5,C1
+> print control MainUserForm.Label2.Caption
 Count = 5
+> print control MainUserForm.Label2.TextAlign
 2
+> print count
 Cnt= 5
+> print clipboard
 R1-3,R5,C1
+> print cells Quillary3016000000!ExcelPaste
 R1-3,R5,C1
+> print formats Quillary3016000000!ExcelPaste
 J1	format=@
+> print control MainUserForm.Label11.Caption
      10 Characters.
+> print control MainUserForm.label10.Caption
 
+> print control MainUserForm.CheckBox8.Value
 False
+> print selection
 Sheet1	$A$1:$A$3	$A$1

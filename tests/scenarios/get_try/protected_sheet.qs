@@ -17,9 +17,15 @@ print window
 print control MainUserForm.label10.Caption
 print clipboard
 #### expected output
+> print window
 R1-2
+> print control MainUserForm.label10.Caption
 Worksheet is Protected. ClipBrd and Actions are Limited.
+> print clipboard
 
+> print window
 R1-2
+> print control MainUserForm.label10.Caption
 Worksheet is Protected. ClipBrd and Actions are Limited.
+> print clipboard
 

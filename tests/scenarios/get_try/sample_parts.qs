@@ -27,22 +27,31 @@ print window
 print control MainUserForm.Label2.Caption
 print clipboard
 #### expected output
+> print window
 R1-R7, C1-C6, U1
+> print control MainUserForm.Label2.Caption
 Count = 14
+> print window
  Quilet> R1-R2, R2 <Quilet
+> print control MainUserForm.Label2.Caption
  Duplicate
+> print window
 Duplicates_Summary  (ready to paste)
 Dup	     2	Capacitor 100nF
 Dup	     2	Microcontroller
 Dup	     2	Resistor 10k
+> print control MainUserForm.Label2.Caption
  Duplicate
+> print clipboard
 Duplicates_Summary\nDup\t     2\tCapacitor 100nF\nDup\t     2\tMicrocontroller\nDup\t     2\tResistor 10k
 #### expected errors
+> call GetSubtractSortCnt
 quillary: the Query form is shown
 quillary: the active cell is $A$2
 quillary: line 13: fault: Duplicate, the Item R2, in these cells of Parts:
   A2	R1, R2, R5-R7
   A7	R2
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 

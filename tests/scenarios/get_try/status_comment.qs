@@ -41,16 +41,27 @@ protect sheet
 call GetSubtractSortCnt
 print comments
 #### expected output
+> print comments
+> print window
 a,a,b
+> print comments
 A1	hidden	Duplicates_Summary\nDup\t     2\ta
+> print control MainUserForm.label10.Caption
 Duplicates were found. See comment box for list.
+> print control MainUserForm.CheckBox8.Value
 True
+> print comments
 A1	hidden	Duplicates_Summary\nDup\t     2\ta
+> print comments
 A1	hidden	Duplicates_Summary\nDup\t     2\tb
+> print comments
+> print comments
 #### expected errors
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   (  ): No new comment box was created because there are no new messages to display.
 quillary: answered OK (default)
+> call GetSubtractSortCnt
 quillary: the Query form is shown
 quillary: the active cell is $A$1
 quillary: message (information) [OK]
@@ -60,6 +71,7 @@ quillary: message (information) [OK]
 quillary: answered OK (default)
 quillary: line 17: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
   a	A1, A3
+> call GetSubtractSortCnt
 quillary: the Query form is shown
 quillary: the active cell is $A$1
 quillary: message [OK]* [Cancel]
@@ -71,6 +83,7 @@ quillary: message [OK]* [Cancel]
 quillary: answered Cancel (queued)
 quillary: line 26: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
   b	A1, A2
+> call GetSubtractSortCnt
 quillary: the Query form is shown
 quillary: the active cell is $A$1
 quillary: message [OK]* [Cancel]
@@ -82,6 +95,7 @@ quillary: message [OK]* [Cancel]
 quillary: answered OK (queued)
 quillary: line 29: fault: Duplicate, 1 Item is each in more than one cell of Sheet1:
   b	A1, A2
+> call GetSubtractSortCnt
 quillary: message [OK]* [Cancel]
   (  ): There is a comment box in the top-left corner cell of the selection which will be removed so that the current results using IgnoreIndex# can be indicated.
 
@@ -92,6 +106,7 @@ quillary: answered OK (queued)
 quillary: message (information) [OK]
   (  ): The previous comment box in the top-left cell of the first area of your selection was deleted. No new comment box was created because there are no new messages to display.
 quillary: answered OK (default)
+> call GetSubtractSortCnt
 quillary: the Query form is shown
 quillary: the active cell is $A$1
 quillary: message (information) [OK]

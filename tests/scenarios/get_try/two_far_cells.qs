@@ -18,11 +18,16 @@ set QueryUserForm.Textbox1.Value OMEGA
 query-events NextButton_Click
 call GoQueryUserForm
 #### expected output
+> print window
 alpha,omega,alpha
+> print control MainUserForm.Label2.Caption
  IgnrIndex  Count = 3
+> print cells A1
 ALPHA
+> print cells XFD1048576
 OMEGA, ALPHA
 #### expected errors
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $B$1
 quillary: Query event NextButton_Click

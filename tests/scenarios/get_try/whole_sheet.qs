@@ -9,10 +9,14 @@ print window
 print control MainUserForm.Label2.Caption
 print selection
 #### expected output
+> print window
 R1-2,R5
+> print control MainUserForm.Label2.Caption
 Count = 3
+> print selection
 Sheet1	$1:$1048576	$B$1
 #### expected errors
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   (  ):  CountIndex# Mode: 
 

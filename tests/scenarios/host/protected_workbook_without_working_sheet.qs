@@ -31,27 +31,35 @@ select A1:A2
 call GetSubtractSortCnt
 print window
 #### expected output
+> print sheets
 Sheet1	-1 (visible)	active
+> print control MainUserForm.TextBox1.Value
 kept
+> print cells A1:C2
 R2		R1
 R1		
+> print window
 R1-2
 #### expected errors
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   (  ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
 
   This Action will NOT execute.
 quillary: answered OK (default)
+> call Actions "COMPARE 2/Uniques"
 quillary: message (information) [OK]
   ( COMPARE 2/Uniques ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
 
   This Action will NOT execute.
 quillary: answered OK (default)
+> call Paste_V Paste_V
 quillary: message (information) [OK]
   ( Paste V ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
 
   This Action will NOT execute.
 quillary: answered OK (default)
+> call Parser
 quillary: message (information) [OK]
   (  ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
 

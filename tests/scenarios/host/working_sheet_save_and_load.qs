@@ -11,12 +11,17 @@ print names
 print cells Parts!A2:B2
 print selection
 #### expected output
+> print sheets
 Quillary3016000000	2 (very hidden)
 Parts	-1 (visible)	active
+> print sheets
 Quillary3016000000	2 (very hidden)
 Parts	-1 (visible)	active
+> print names
 Quillary3016000000!unique1	=Quillary3016000000!$A$1
 Quillary3016000000!ExcelPaste	=Quillary3016000000!$J$1
 Quillary3016000000!unique1_w	=Quillary3016000000!$K$1
+> print cells Parts!A2:B2
 R1, R2, R5-R7	Resistor 10k
+> print selection
 Parts	$A$2:$A$5	$A$2

@@ -23,11 +23,16 @@ call GetSubtractSortCnt
 print window
 print control MainUserForm.Label2.Caption
 #### expected output
+> print control MainUserForm.Label2.Caption
 Too Many Items
+> print control MainUserForm.Label2.Caption
 Too Many Items
+> print window
 
+> print control MainUserForm.Label2.Caption
 Too Many Items - ExpandRanges is ON
 #### expected errors
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   (  ): You are using "IgnoreIndex#" Mode and the limit of 65533 Item descriptions has been exceeded.
 
@@ -59,6 +64,7 @@ quillary: line 9: fault: Too Many Items, the Item x, in these cells of Sheet1:
   A19	x
   A20	x
   ... and 65515 more cells
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   (  ): You are using "CountIndex#" Mode and the limit of 65533 Item descriptions has been exceeded.
 
@@ -90,6 +96,7 @@ quillary: line 14: fault: Too Many Items, the Item R1, in these cells of Sheet1:
   A19	R1
   A20	R1
   ... and 65515 more cells
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   (  ): The maximum Item count of 65533 has been exceeded.
 

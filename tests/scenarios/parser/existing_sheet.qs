@@ -32,19 +32,24 @@ call Parser
 print cells Sheet1-TxtToCol1!A1:E3
 print sheets
 #### expected output
+> print cells Sheet1-TxtToCol1!A1:D3
 1	a	b	c
 2	d	e	f
 3	g	h	i
+> print cells Sheet1-TxtToCol1!A1:D3
 1	a	b	c
 2	d	e	f
 3	g	h	i
+> print cells Sheet1-TxtToCol1!A1:E3
 1	1	2	b	c
 2	3	4	e	f
 	3	g	h	i
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)
 Sheet1-TxtToCol1	-1 (visible)	active
 #### expected errors
+> call Parser
 quillary: message [Yes]* [No]
   [Report Page Setup?](  ): Apply Quillary's default Printer Page_Setup?
 
@@ -63,6 +68,7 @@ quillary: message [Yes] [No]* [Cancel]
 
   If you already have multiple Excel windows open, you might want to minimize some of them and then use Excel's menu to re-assert Window>Arrange>Veritcal or Horizontal.
 quillary: answered Cancel (queued)
+> call Parser
 quillary: message [Yes] [No]*
   ( Null ): The worksheet Sheet1-TxtToCol1 already holds data.
 
@@ -70,6 +76,7 @@ quillary: message [Yes] [No]*
 
   OK to write into this worksheet?
 quillary: answered No (queued)
+> call Parser
 quillary: message [Yes] [No]*
   ( Null ): The worksheet Sheet1-TxtToCol1 already holds data.
 

@@ -31,16 +31,22 @@ call Parser
 print cells A3
 print sheets
 #### expected output
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)	active
+> print selection
 Sheet1	$A$1:$A$3	$A$2
+> print cells Sheet1-TxtToCol1!A1:B2
 a,b	
 	
+> print cells A3
 abcdef
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)	active
 Sheet1-TxtToCol1	-1 (visible)
 #### expected errors
+> call Parser
 quillary: message [OK]
   ( Null ): No Parsing Commands have been defined.
 
@@ -48,6 +54,7 @@ quillary: message [OK]
 
   If your selection does not need to be further modified, you can create a new worksheet by defining an event that does nothing (e.g. @n/a step_null).
 quillary: answered OK (default)
+> call Parser
 quillary: message [OK]
   ( Null ): No Parsing Commands have been defined.
 
@@ -55,16 +62,19 @@ quillary: message [OK]
 
   If your selection does not need to be further modified, you can create a new worksheet by defining an event that does nothing (e.g. @n/a step_null).
 quillary: answered OK (default)
+> call Parser
 quillary: message [OK]
   Script code error.
 
   An invalid script has been submitted that is not compatible with this version of Quillary.
 quillary: answered OK (default)
+> call Parser
 quillary: message [OK]
   Error while running script.
 
   This might be caused by incompatible script syntax or by an anomaly within the worksheet.
 quillary: answered OK (queued)
+> call Parser
 quillary: message [OK]
   The command procedure you provided is not advancing through the source and therefore might be defining an infinite loop condition.
 

@@ -18,16 +18,21 @@ print cells Sheet1-TxtToCol1!A1:D4
 print control MailBoxForm.OnScreenX.Enabled
 print control ParseForm.Bolded.Caption
 #### expected output
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)
 Sheet1-TxtToCol1	-1 (visible)	active
+> print cells Sheet1-TxtToCol1!A1:D4
 1	R1	10k	0603
 2	C1	100n	0402
 3	U1	LM317	
 4	007		
+> print control MailBoxForm.OnScreenX.Enabled
 True
+> print control ParseForm.Bolded.Caption
 X
 #### expected errors
+> call Parser
 quillary: message [Yes]* [No]
   [Report Page Setup?](  ): Apply Quillary's default Printer Page_Setup?
 

@@ -14,9 +14,11 @@ call Parser
 print cells B2:B5
 print sheets
 #### expected output
+> print cells B2:B5
  x \t y 
 12
 p,q
 r\ts
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)	active

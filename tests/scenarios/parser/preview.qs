@@ -18,9 +18,13 @@ print cells Quillary3016000000!A1:A2
 print sheets
 print messages
 #### expected output
+> print cells Quillary3016000000!A1:A2
   a ; b  
 c;d
+> print cells Quillary3016000000!A1:A2
   a;b
 c;d
+> print sheets
 Quillary3016000000	2 (very hidden)
 Sheet1	-1 (visible)	active
+> print messages

@@ -22,16 +22,20 @@ set MailBoxForm.shtDiffRpt.Caption ""
 call Parser
 print sheets
 #### expected output
+> print cells Out!A1:D3
 			
 			
 			
+> print cells Lines!A1:C3
 R1,10k,0603		
 C1,100n,0402		
 U1,LM317,TO-220		
+> print sheets
 Quillary3016000000	2 (very hidden)
 Lines	-1 (visible)	active
 Out	-1 (visible)
 #### expected errors
+> call Parser
 quillary: message (exclamation) [OK]
   ( Null ): The worksheet Out is protected.
 
@@ -39,6 +43,7 @@ quillary: message (exclamation) [OK]
 
   Nothing has been written. Unprotect the worksheet, or choose another target, and try again.
 quillary: answered OK (default)
+> call Parser
 quillary: message (exclamation) [OK]
   ( Null ): The worksheet Lines is protected.
 
@@ -46,6 +51,7 @@ quillary: message (exclamation) [OK]
 
   Nothing has been written. Unprotect the worksheet, or choose another target, and try again.
 quillary: answered OK (default)
+> call Parser
 quillary: message (information) [OK]
   (  ): This WorkBook is Protected. This Action requires that a New WorkSheet be added to the workbook.
 

@@ -16,6 +16,7 @@ set MailBoxForm.shtDiffRpt.Caption Sheet1
 call Parser
 print cells A1:A3
 #### expected output
+> print cells A1:A3
 # header, kept
 a\tbc\td,e
 xy

@@ -11,6 +11,7 @@ answer message No Cancel
 call Parser
 print cells Report-TxtToCol1!A1:E9
 #### expected output
+> print cells Report-TxtToCol1!A1:E9
 1	# Board A: power supply			
 2	R1	10k	0603	Resistor 1/10W
 3	C1	100n	0402	Capacitor X7R 16V
@@ -21,6 +22,7 @@ print cells Report-TxtToCol1!A1:E9
 8	J1	USB-B		Connector
 9	R8	0R	0603	Jumper
 #### expected errors
+> call Parser
 quillary: message [Yes]* [No]
   [Report Page Setup?](  ): Apply Quillary's default Printer Page_Setup?
 

@@ -20,9 +20,11 @@ set ParseForm.ParsingCtrlText.Value 1^+o_
 call Parser
 print cells A1:A3
 #### expected output
+> print cells A1:A3
 😀|😀 ok
 a|😀b
 a|b😀
+> print cells A1:A3
 😀😀| ok
 a😀|b
 ab|😀

@@ -17,12 +17,15 @@ set MailBoxForm.Message.Caption $A$1:$A$3
 call Parser
 print cells Sheet1-TxtToCol2!A1:A3
 #### expected output
+> print cells Sheet1-TxtToCol1!A1:C2
 1	x	y
 2		
+> print cells Sheet1-TxtToCol2!A1:A3
 x,y
 
 
 #### expected errors
+> call Parser
 quillary: message [OK]* [Cancel]
   ( Null ): There are 0 more Output Delimiter characters within one row than there are worksheet columns available.
 
@@ -48,6 +51,7 @@ quillary: message [Yes] [No]* [Cancel]
 
   If you already have multiple Excel windows open, you might want to minimize some of them and then use Excel's menu to re-assert Window>Arrange>Veritcal or Horizontal.
 quillary: answered Cancel (queued)
+> call Parser
 quillary: message [OK]
   Your parsing commands created too many columns to fit in this version of Excel.
 

@@ -17,10 +17,13 @@ query-events NextButton_Click RemoveBookmark NextButton_Click RemoveBookmark
 call GoQueryUserForm
 print comments
 #### expected output
+> print comments
 A1	hidden	Query:\t"R5"
 A2	hidden	checked by QA\nQuery:\t"R5"
+> print comments
 A2	hidden	checked by QA
 #### expected errors
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
@@ -29,6 +32,7 @@ quillary: Query event NextButton_Click
 quillary: the active cell is $A$2
 quillary: Query event PlaceBookmark_True
 quillary: the active cell is $A$2
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$2
 quillary: Query event NextButton_Click

@@ -21,9 +21,12 @@ print control QueryUserForm.Textbox1.Value
 query-events diffdupsButtonClick diffdupsButtonClick diffdupsButtonClick
 call GetSubtractSortCnt
 #### expected output
+> print control QueryUserForm.Label1.Caption
 Duplicate Item:
+> print control QueryUserForm.Textbox1.Value
 pear
 #### expected errors
+> call GetSubtractSortCnt
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
@@ -54,6 +57,7 @@ quillary: answered OK (default)
 quillary: line 16: fault: Duplicate, 2 Items are each in more than one cell of Sheet1:
   apple	A1, A3
   pear	A2, A5
+> call GetSubtractSortCnt
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event diffdupsButtonClick

@@ -19,13 +19,17 @@ print cells A1:A4
 print comments
 print control QueryUserForm.TextBox2.Value
 #### expected output
+> print cells A1:A4
 pear
 apple
 pear
 apple
+> print comments
 A1	hidden	Duplicates_Summary\nDup\t     2\tapple\nDup\t     2\tpear
+> print control QueryUserForm.TextBox2.Value
 pear
 #### expected errors
+> call GetSubtractSortCnt
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$2
 quillary: Query event NextButton_Click

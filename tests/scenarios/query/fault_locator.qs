@@ -21,15 +21,24 @@ print control QueryUserForm.Label1.Caption
 print control QueryUserForm.Textbox1.Value
 print control QueryUserForm.Textbox1.Locked
 #### expected output
+> print control QueryUserForm.CaptionLabel.Caption
 Quillary FAULT LOCATOR
+> print control QueryUserForm.Label1.Caption
 Has More Than 1 Hyphen
+> print control QueryUserForm.Textbox1.Value
 R1-R2-R3
+> print control QueryUserForm.Textbox1.Locked
 True
+> print control QueryUserForm.CaptionLabel.Caption
 Quillary Query Item  Ctrl+Q/Alt+Q
+> print control QueryUserForm.Label1.Caption
 Find Item:
+> print control QueryUserForm.Textbox1.Value
 O´R1-R2-R3
+> print control QueryUserForm.Textbox1.Locked
 False
 #### expected errors
+> call GetSubtractSortCnt
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$2
 quillary: Query event NextButton_Click
@@ -39,6 +48,7 @@ quillary: answered Repeat (queued)
 quillary: the active cell is $A$2
 quillary: line 11: fault: Has More Than 1 Hyphen, the Item R1-R2-R3, in these cells of Sheet1:
   A2	C4, R1-R2-R3
+> call GetSubtractSortCnt
 quillary: message (information) [OK]
   FAULT: "Has More Than 1 Hyphen"
 

@@ -35,14 +35,22 @@ query-events NextButton_Click NextButton_Click
 call GoQueryUserForm
 print selection
 #### expected output
+> print control QueryUserForm.Label5.Caption
 R5
+> print control QueryUserForm.Label7.Caption
 Beginning of cells found having this Item.
+> print control QueryUserForm.ReplaceButton.Enabled
 True
+> print control QueryUserForm.Label2.Caption
 Inside range>R1-R8<
+> print control QueryUserForm.Textbox2.Value
 To remove, try Quillary Subtract.
+> print control QueryUserForm.ReplaceButton.Enabled
 False
+> print selection
 Sheet1	$A$1	$A$1
 #### expected errors
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
@@ -58,10 +66,12 @@ quillary: end of the Query pass [Repeat]
   Found all the cells having R5
 quillary: answered Repeat (queued)
 quillary: the active cell is $A$1
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $B$2
 quillary: Query event NextButton_Click
 quillary: the active cell is $B$2
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $C$3
 quillary: Query event NextButton_Click

@@ -32,9 +32,12 @@ set QueryUserForm.Textbox1.Value R9
 query-events NextButton_Click
 call GoQueryUserForm
 #### expected output
+> print control QueryUserForm.Label3.BackColor
 16576
+> print control QueryUserForm.Label1.Caption
 BigNum >=15 digits
 #### expected errors
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
@@ -69,6 +72,7 @@ quillary: message (information) [OK]
   Other Quillary Actions that might help are: "CommaSpace: Set" and "Prefix: Set".
 quillary: answered OK (default)
 quillary: the active cell is $A$1
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
@@ -80,6 +84,7 @@ quillary: message (information) [OK]
   Query could not find a match for the specified Item WITHIN YOUR SELECTION.
 quillary: answered OK (default)
 quillary: the active cell is $A$1
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
@@ -91,6 +96,7 @@ quillary: message (information) [OK]
   Use the "IgnoreIndex#" Mode to ignore number values.
 quillary: answered OK (default)
 quillary: the active cell is $A$1
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $C$1
 quillary: Query event NextButton_Click

@@ -29,22 +29,31 @@ query-events NextButton_Click ReplaceButtonClick
 call GoQueryUserForm
 print cells A2
 #### expected output
+> print cells A1:A2
 R1-R6, C2
 C2, R7
+> print comments
 A1	hidden	repl'd: "R5" "R6"
+> print control QueryUserForm.ReplaceButton.Caption
 Undo
+> print cells A1:A2
 R1-R6, C2
 C2, R7
+> print comments
 A1	hidden	repl'd: "R5" "R6"
+> print control QueryUserForm.ReplaceButton.Caption
 Replace
+> print cells A2
 C2, R7
 #### expected errors
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
 quillary: the active cell is $A$1
 quillary: Query event ReplaceButtonClick
 quillary: the active cell is $A$1
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
@@ -53,6 +62,7 @@ quillary: Query event ReplaceButtonClick
 quillary: the active cell is $A$1
 quillary: Query event ReplaceButtonClick
 quillary: the active cell is $A$1
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click

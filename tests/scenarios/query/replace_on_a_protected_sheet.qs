@@ -22,20 +22,29 @@ print cells A1
 print comments
 print control QueryUserForm.ReplaceButton.Caption
 #### expected output
+> print cells A1
 R1, R6
+> print comments
 A1	hidden	repl'd: "R5" "R6"
+> print control QueryUserForm.ReplaceButton.Caption
 Undo
+> print formats A1
 A1	align=right unlocked
+> print cells A1
 R1, R6
+> print comments
 A1	hidden	repl'd: "R5" "R6"
+> print control QueryUserForm.ReplaceButton.Caption
 Replace
 #### expected errors
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click
 quillary: the active cell is $A$1
 quillary: Query event ReplaceButtonClick
 quillary: the active cell is $A$1
+> call GoQueryUserForm
 quillary: the Query form is shown; sending its events
 quillary: the active cell is $A$1
 quillary: Query event NextButton_Click

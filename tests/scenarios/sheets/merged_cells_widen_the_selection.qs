@@ -24,10 +24,14 @@ answer message OK
 call WholeColRow "COMPARE 2/Uniques"
 print control MailBoxForm.Response.Caption
 #### expected output
+> print control MailBoxForm.Response.Caption
 1
+> print selection
 Sheet1	$B$5:$C$40	$B$5
+> print control MailBoxForm.Response.Caption
 1
 #### expected errors
+> call WholeColRow Paste_V
 quillary: message (information) [OK]
   ( Paste V ): Your selection #1 was expanded by the presence of a MERGED CELL when you used Quillary's "Entire Column or Entire Row" selection method.
 
@@ -39,6 +43,7 @@ quillary: message (information) [OK]
 
   Please take steps to be sure your selections are not persuaded to expand unexpectedly due to Merged Cells.
 quillary: answered OK (queued)
+> call WholeColRow "COMPARE 2/Uniques"
 quillary: message (information) [OK]
   ( COMPARE 2/Uniques ): Your selection #2 was expanded by the presence of a MERGED CELL when you used Quillary's "Entire Column or Entire Row" selection method.
 

@@ -15,10 +15,14 @@ print selection
 select B3:B7
 call SetUpPrinter
 #### expected output
+> print control MailBoxForm.Response.Caption
 0
+> print control MailBoxForm.Response.Caption
 1
+> print selection
 Sheet1	$C:$C	$C$1
 #### expected errors
+> call WholeColRow Paste_V
 quillary: message (information) [OK]
   ( Paste V ): All cells are empty within an entire selected column or row.
 

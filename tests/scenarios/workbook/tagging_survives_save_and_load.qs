@@ -27,6 +27,7 @@ print formats A1:B5
 print comments
 print merges
 #### expected output
+> print formats A1:B5
 A1	interior=&H80FFFF pattern=solid
 B1	interior=&H80FFFF pattern=solid valign=top
 A2	interior=&H80FFFF pattern=solid
@@ -36,13 +37,17 @@ B3	interior=&H80FFFF pattern=solid valign=top
 B4	valign=top
 A5	interior=&H80FFFF pattern=solid
 B5	interior=&H80FFFF pattern=solid valign=top
+> print comments
 D1	visible	checked by hand
+> print merges
 $D$3:$E$4
+> print cells A1:B5
 a	a
 b, c	c
 a	a
 d	
 c	c
+> print formats A1:B5
 A1	interior=&H80FFFF pattern=solid
 B1	interior=&H80FFFF pattern=solid valign=top
 A2	interior=&H80FFFF pattern=solid
@@ -52,9 +57,12 @@ B3	interior=&H80FFFF pattern=solid valign=top
 B4	valign=top
 A5	interior=&H80FFFF pattern=solid
 B5	interior=&H80FFFF pattern=solid valign=top
+> print comments
 D1	visible	checked by hand
+> print merges
 $D$3:$E$4
 #### expected errors
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 

@@ -27,17 +27,22 @@ print cells Names!A1:B9
 print formats Names!A2:B9
 print comments Names
 #### expected output
+> print window
 Duplicates_Summary  (ready to paste)
 Dup	     2	Capacitor 100nF
 Dup	     2	LED red
 Dup	     2	Resistor 10k
+> print sheets
 Quillary3016000000	2 (very hidden)
 Revisions	-1 (visible)
 Names	-1 (visible)	active
+> print names
 Quillary3016000000!ExcelPaste	=Quillary3016000000!$J$1
 Quillary3016000000!unique1	=Quillary3016000000!$A$1
 Quillary3016000000!unique1_w	=Quillary3016000000!$K$1
+> print selection
 Names	$A$2:$A$9	$A$3
+> print cells Names!A1:B9
 Part name	
 Resistor 10k	Resistor 10k
 Capacitor 100nF	Capacitor 100nF
@@ -47,6 +52,7 @@ LED red	LED red
 Capacitor 10uF, Capacitor 100nF	Capacitor 100nF
 Regulator 3V3	
 LED red	LED red
+> print formats Names!A2:B9
 A2	interior=&H80FFFF pattern=solid
 B2	interior=&H80FFFF pattern=solid valign=top
 A3	interior=&H80FFFF pattern=solid
@@ -61,9 +67,11 @@ B7	interior=&H80FFFF pattern=solid valign=top
 B8	valign=top
 A9	interior=&H80FFFF pattern=solid
 B9	interior=&H80FFFF pattern=solid valign=top
+> print comments Names
 A1	visible	Names of the parts\nas the supplier lists them
 B1	hidden	Tags go here
 #### expected errors
+> call GetSubtractSortCnt
 quillary: compare dialog [UseNew]* [UseCollected] [Cancel]
   "Dups:Tag & Rprt" has been initiated by using the "Get/Try" button.
 
