@@ -181,7 +181,6 @@ class Parts {
  private:
   bool Holds(const std::string& part) const;
   void Putting(const std::string& part);
-  static std::string Inflated(const DeflatedPart& part);
   static std::string Folded(std::string_view part);
   std::vector<std::string> Targets(const std::string& part) const;
 
@@ -193,6 +192,8 @@ class Parts {
   std::map<std::string, int> folded_;  // the names held, case folded -> how many
 };
 
+// The text of a part deflated as it was made.
+std::string Inflated(const DeflatedPart& part);
 // The target of a relationship of `fromPart` to `part`: relative when it lies below it.
 std::string TargetFrom(std::string_view fromPart, const std::string& part);
 // A relationships part with the relationships of the given ids removed.

@@ -89,7 +89,7 @@ void Parts::Putting(const std::string& part) {
   removed_.erase(part);
   if (!zip_.Has(part) && !replaced_.contains(part) && !deflated_.contains(part)) added_.push_back(part);
 }
-std::string Parts::Inflated(const DeflatedPart& part) {
+std::string Inflated(const DeflatedPart& part) {
   std::string raw;
   for (const std::string& b : part.blocks) raw += b;
   ZipWriter one;

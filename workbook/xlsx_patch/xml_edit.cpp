@@ -36,15 +36,17 @@ std::string_view LocalName(std::string_view qname) {
 }
 
 // The next child element of the content [i, to) of an element, i moved past it;
-// comments and processing instructions are passed over.
+// comments, CDATA sections and processing instructions are passed over.
 std::optional<Element> NextChild(std::string_view xml, std::size_t& i, std::size_t to, std::string_view part) {
   while (true) {
     i = xml.find('<', i);
     if (i == std::string_view::npos || i >= to) return std::nullopt;
-    if (xml.compare(i, 4, "<!--") == 0) {
-      const std::size_t e = xml.find("-->", i);
+    // A comment or a CDATA section ends at its own end mark, whatever '<' and '>' it holds.
+    if (xml.compare(i, 4, "<!--") == 0 || xml.compare(i, 9, "<![CDATA[") == 0) {
+      const std::string_view close = xml[i + 2] == '-' ? "-->" : "]]>";
+      const std::size_t e = xml.find(close, i + 4);
       if (e == std::string_view::npos) Unreadable(part);
-      i = e + 3;
+      i = e + close.size();
       continue;
     }
     if (xml.compare(i, 2, "<?") == 0 || xml.compare(i, 2, "<!") == 0) {
@@ -60,6 +62,7 @@ std::optional<Element> NextChild(std::string_view xml, std::size_t& i, std::size
       ++n;
     }
     const std::string_view qname = xml.substr(i + 1, n - i - 1);
+    if (qname.empty()) Unreadable(part);  // a tag without a name: nothing to find its end tag by
     e.name = LocalName(qname);
     const std::size_t tagEnd = TagEnd(xml, i, part);
     if (xml[tagEnd - 2] == '/') {
@@ -93,6 +96,7 @@ std::optional<Element> NextChild(std::string_view xml, std::size_t& i, std::size
         }
       }
     }
+    if (e.end > to) Unreadable(part);  // past its parent's end: a quote or a tag out of place
     i = e.end;
     return e;
   }
