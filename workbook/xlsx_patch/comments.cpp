@@ -102,96 +102,138 @@ std::string NewVml(long block) {
 
 }  // namespace
 
-// The comments part and the drawing part of a sheet's notes for `comments` (as loaded:
-// `was`). A comment the run left as it was keeps its element (its author, its rich text)
-// and its shape as written; a changed one gets new ones, its shape keeping its place;
-// shapes of other kinds (form controls) stay. `commentsXml` or `vml` is "" for a part
-// that is not there, and comes back "" when the sheet no longer needs it.
-void PutComments(std::string& commentsXml, const std::string& commentsPart, std::string& vml,
-                 const std::string& vmlPart, const std::vector<CellComment>& comments,
-                 const std::vector<CellComment>& was, long block) {
-  std::map<std::pair<long, long>, const xl::CommentData*> loaded;
-  for (const CellComment& w : was) loaded.emplace(std::pair(w.cell.row, w.cell.col), &w.comment);
-  const auto wasAt = [&](const xl::CellPos& cell) -> const xl::CommentData* {
-    const auto it = loaded.find(std::pair(cell.row, cell.col));
-    return it == loaded.end() ? nullptr : it->second;
-  };
-  // The comments part: the list in the workbook's order.
-  if (comments.empty()) {
-    commentsXml.clear();
-  } else {
-    if (commentsXml.empty()) {
-      commentsXml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<comments xmlns=\"" +
-                    std::string(kMainNs) + "\"><authors><author></author></authors><commentList/></comments>";
-    }
-    const Root root = RootOf(commentsXml, commentsPart);
-    const std::string& p = root.prefix;
-    std::map<std::pair<long, long>, std::string> held;
-    bool authors = false;
-    for (const Element& e : Children(commentsXml, root.element.contentBegin, root.element.contentEnd, commentsPart)) {
-      if (e.name == "authors")
-        authors = !ChildrenOf(commentsXml.substr(e.begin, e.end - e.begin), commentsPart).empty();
-      if (e.name != "commentList") continue;
-      for (const Element& c : Children(commentsXml, e.contentBegin, e.contentEnd, commentsPart)) {
-        const std::string text = commentsXml.substr(c.begin, c.end - c.begin);
-        if (const auto cell = ParseCellRef(Attr(text.substr(0, TagEnd(text, 0, commentsPart)), "ref"))) {
-          held.emplace(std::pair(cell->row, cell->col), text);
-        }
+namespace {
+
+// The comments as loaded, by cell.
+using LoadedComments = std::map<std::pair<long, long>, const xl::CommentData*>;
+
+const xl::CommentData* WasAt(const LoadedComments& loaded, const xl::CellPos& cell) {
+  const auto it = loaded.find(std::pair(cell.row, cell.col));
+  return it == loaded.end() ? nullptr : it->second;
+}
+
+// The comments part's list, in the workbook's order: a comment whose text the run left
+// keeps its element (its author, its rich text); a changed one keeps its author.
+void PutCommentList(std::string& commentsXml, const std::string& commentsPart, const std::vector<CellComment>& comments,
+                    const LoadedComments& loaded) {
+  if (commentsXml.empty()) {
+    commentsXml = std::string(kXmlDeclaration) + "<comments xmlns=\"" + std::string(kMainNs) +
+                  "\"><authors><author></author></authors><commentList/></comments>";
+  }
+  const std::string p = RootOf(commentsXml, commentsPart).prefix;
+  std::map<std::pair<long, long>, std::string> held;
+  bool authors = false;
+  for (const Element& e : RootChildren(commentsXml, commentsPart)) {
+    if (e.name == "authors") authors = !ChildrenOf(commentsXml.substr(e.begin, e.end - e.begin), commentsPart).empty();
+    if (e.name != "commentList") continue;
+    for (const Element& c : Children(commentsXml, e.contentBegin, e.contentEnd, commentsPart)) {
+      const std::string text = commentsXml.substr(c.begin, c.end - c.begin);
+      if (const auto cell = ParseCellRef(Attr(text.substr(0, TagEnd(text, 0, commentsPart)), "ref"))) {
+        held.emplace(std::pair(cell->row, cell->col), text);
       }
     }
-    std::string list = "<" + p + "commentList>";
-    for (const CellComment& c : comments) {
-      const auto it = held.find(std::pair(c.cell.row, c.cell.col));
-      const xl::CommentData* before = wasAt(c.cell);
-      if (it != held.end() && before != nullptr && before->text == c.comment.text) {
-        list += it->second;
-        continue;
-      }
-      std::string author = "0";
-      if (it != held.end()) {
-        if (const std::string a = Attr(it->second.substr(0, TagEnd(it->second, 0, commentsPart)), "authorId");
-            !a.empty())
-          author = a;
-      }
-      list += "<" + p + "comment ref=\"" + CellRef(c.cell.row, c.cell.col) + "\" authorId=\"" + author + "\"><" + p +
-              "text><" + p + "t xml:space=\"preserve\">";
-      AppendEscaped(list, ToUtf8(c.comment.text));
-      list += "</" + p + "t></" + p + "text></" + p + "comment>";
+  }
+  std::string list = "<" + p + "commentList>";
+  for (const CellComment& c : comments) {
+    const auto it = held.find(std::pair(c.cell.row, c.cell.col));
+    const xl::CommentData* before = WasAt(loaded, c.cell);
+    if (it != held.end() && before != nullptr && before->text == c.comment.text) {
+      list += it->second;
+      continue;
     }
-    list += "</" + p + "commentList>";
-    if (!authors) {
-      PutChild(commentsXml, commentsPart, kCommentsOrder, "authors",
-               "<" + p + "authors><" + p + "author></" + p + "author></" + p + "authors>");
+    std::string author = "0";
+    if (it != held.end()) {
+      if (const std::string a = Attr(it->second.substr(0, TagEnd(it->second, 0, commentsPart)), "authorId"); !a.empty())
+        author = a;
     }
-    PutChild(commentsXml, commentsPart, kCommentsOrder, "commentList", list);
+    list += "<" + p + "comment ref=\"" + CellRef(c.cell.row, c.cell.col) + "\" authorId=\"" + author + "\"><" + p +
+            "text><" + p + "t xml:space=\"preserve\">";
+    AppendEscaped(list, ToUtf8(c.comment.text));
+    list += "</" + p + "t></" + p + "text></" + p + "comment>";
+  }
+  list += "</" + p + "commentList>";
+  if (!authors) {
+    PutChild(commentsXml, commentsPart, kCommentsOrder, "authors",
+             "<" + p + "authors><" + p + "author></" + p + "author></" + p + "authors>");
+  }
+  PutChild(commentsXml, commentsPart, kCommentsOrder, "commentList", list);
+}
+
+// The ids of a drawing's shapes: new shapes take unused ids in the blocks of 1024 the
+// drawing's idmap declares (block N holds N*1024 .. N*1024+1023), past them only when
+// those are full.
+class ShapeIds {
+ public:
+  ShapeIds(const std::string& vml, const std::string& vmlPart, long block) : block_(block) {
+    if (const std::size_t idmap = vml.find("idmap"); idmap != std::string::npos) {
+      const std::size_t lt = vml.rfind('<', idmap);
+      const std::string data = Attr(std::string_view(vml).substr(lt, TagEnd(vml, lt, vmlPart) - lt), "data");
+      for (std::size_t at = 0; at < data.size();) {
+        const std::size_t comma = std::min(data.find(',', at), data.size());
+        if (const long b = std::atol(data.substr(at, comma - at).c_str()); b > 0) blocks_.push_back(b);
+        at = comma + 1;
+      }
+    }
+    next_ = blocks_.empty() ? block * 1024 + 1 : blocks_.front() * 1024 + 1;
+  }
+  // A shape's id ("_x0000_s1025") or its o:spid taken.
+  void Used(const std::string& name) {
+    if (name.starts_with("_x0000_s")) used_.insert(std::atol(name.c_str() + 8));
+  }
+  long Next() {
+    for (;;) {
+      while (at_ < blocks_.size() && next_ >= (blocks_[at_] + 1) * 1024) {
+        if (++at_ < blocks_.size()) next_ = blocks_[at_] * 1024 + 1;
+      }
+      if (at_ >= blocks_.size()) {
+        // The declared blocks are full: past every id the drawing holds.
+        next_ = std::max({next_, block_ * 1024 + 1, used_.empty() ? 0 : *used_.rbegin() + 1});
+      }
+      if (used_.insert(next_).second) return next_++;
+      ++next_;
+    }
   }
 
-  // The drawing: its note shapes, in the workbook's order after every other child.
-  if (vml.empty() && comments.empty()) return;
+ private:
+  long block_;
+  std::vector<long> blocks_;
+  std::size_t at_ = 0;
+  long next_ = 0;
+  std::set<long> used_;
+};
+
+bool SameShape(const xl::CommentData& a, const xl::CommentData& b) {
+  return a.visible == b.visible && a.autoSize == b.autoSize && a.fillColor == b.fillColor && a.top == b.top &&
+         a.left == b.left && a.width == b.width && a.height == b.height;
+}
+
+// The drawing's root element holding `content`, its namespaces bound.
+std::string WithContent(const std::string& vml, const std::string& vmlPart, const Root& root,
+                        const std::string& content) {
+  std::string tag = vml.substr(root.element.begin, TagEnd(vml, root.element.begin, vmlPart) - root.element.begin);
+  for (const auto& [prefix, ns] : {std::pair("xmlns:v", "urn:schemas-microsoft-com:vml"),
+                                   std::pair("xmlns:o", "urn:schemas-microsoft-com:office:office"),
+                                   std::pair("xmlns:x", "urn:schemas-microsoft-com:office:excel")}) {
+    if (FindAttr(tag, prefix).nameBegin == std::string::npos) tag = SetAttr(std::move(tag), prefix, ns);
+  }
+  if (tag.ends_with("/>")) tag.erase(tag.size() - 2, 1);
+  const std::string qname = tag.substr(1, tag.find_first_of(" \t\r\n>") - 1);
+  return vml.substr(0, root.element.begin) + tag + content + "</" + qname + ">" + vml.substr(root.element.end);
+}
+
+// The drawing: its note shapes, in the workbook's order after every other child. A
+// shape the run left keeps its XML; a changed one is made again with its id and place.
+void PutNoteShapes(std::string& vml, const std::string& vmlPart, const std::vector<CellComment>& comments,
+                   const LoadedComments& loaded, long block) {
   if (vml.empty()) vml = NewVml(block);
   const Root root = RootOf(vml, vmlPart);
   std::map<std::pair<long, long>, std::string> shapes;
   std::string kept;  // what is not a note shape, in its order
-  // New shapes take unused ids in the blocks of 1024 the drawing's idmap declares
-  // (block N holds N*1024 .. N*1024+1023), past them only when those are full.
-  std::vector<long> blocks;
-  if (const std::size_t idmap = vml.find("idmap"); idmap != std::string::npos) {
-    const std::size_t lt = vml.rfind('<', idmap);
-    const std::string data = Attr(std::string_view(vml).substr(lt, TagEnd(vml, lt, vmlPart) - lt), "data");
-    for (std::size_t at = 0; at < data.size();) {
-      const std::size_t comma = std::min(data.find(',', at), data.size());
-      if (const long b = std::atol(data.substr(at, comma - at).c_str()); b > 0) blocks.push_back(b);
-      at = comma + 1;
-    }
-  }
-  std::set<long> used;
+  ShapeIds ids(vml, vmlPart, block);
   for (const Element& e : Children(vml, root.element.contentBegin, root.element.contentEnd, vmlPart)) {
     const std::string text = vml.substr(e.begin, e.end - e.begin);
     const std::string head = text.substr(0, TagEnd(text, 0, vmlPart));
-    const std::string id = Attr(head, "id");
-    for (const std::string& name : {id, Attr(head, "o:spid")}) {
-      if (name.starts_with("_x0000_s")) used.insert(std::atol(name.c_str() + 8));
-    }
+    for (const std::string& name : {Attr(head, "id"), Attr(head, "o:spid")}) ids.Used(name);
     const auto cell = e.name == "shape" ? NoteCell(text, vmlPart) : std::nullopt;
     if (cell) {
       shapes.emplace(*cell, text);
@@ -199,29 +241,11 @@ void PutComments(std::string& commentsXml, const std::string& commentsPart, std:
       kept += text;
     }
   }
-  std::size_t blockAt = 0;
-  long nextId = blocks.empty() ? block * 1024 + 1 : blocks.front() * 1024 + 1;
-  const auto NextShapeId = [&] {
-    for (;;) {
-      while (blockAt < blocks.size() && nextId >= (blocks[blockAt] + 1) * 1024) {
-        if (++blockAt < blocks.size()) nextId = blocks[blockAt] * 1024 + 1;
-      }
-      if (blockAt >= blocks.size()) {
-        // The declared blocks are full: past every id the drawing holds.
-        nextId = std::max({nextId, block * 1024 + 1, used.empty() ? 0 : *used.rbegin() + 1});
-      }
-      if (used.insert(nextId).second) return nextId++;
-      ++nextId;
-    }
-  };
   std::string notes;
   for (const CellComment& c : comments) {
     const auto it = shapes.find(std::pair(c.cell.row, c.cell.col));
-    const xl::CommentData* before = wasAt(c.cell);
-    if (it != shapes.end() && before != nullptr && before->visible == c.comment.visible &&
-        before->autoSize == c.comment.autoSize && before->fillColor == c.comment.fillColor &&
-        before->top == c.comment.top && before->left == c.comment.left && before->width == c.comment.width &&
-        before->height == c.comment.height) {
+    const xl::CommentData* before = WasAt(loaded, c.cell);
+    if (it != shapes.end() && before != nullptr && SameShape(*before, c.comment)) {
       notes += it->second;
       continue;
     }
@@ -230,7 +254,7 @@ void PutComments(std::string& commentsXml, const std::string& commentsPart, std:
       id = Attr(it->second.substr(0, TagEnd(it->second, 0, vmlPart)), "id");
       anchor = ClientField(it->second, "Anchor", vmlPart);
     }
-    if (id.empty()) id = "_x0000_s" + std::to_string(NextShapeId());
+    if (id.empty()) id = "_x0000_s" + std::to_string(ids.Next());
     notes += NoteShape(id, c.cell.row, c.cell.col, c.comment, anchor);
   }
   if (notes.empty()) {
@@ -243,15 +267,26 @@ void PutComments(std::string& commentsXml, const std::string& commentsPart, std:
     }
   }
   if (!notes.empty() && kept.find("_x0000_t202") == std::string::npos) notes.insert(0, kNoteType);
-  std::string tag = vml.substr(root.element.begin, TagEnd(vml, root.element.begin, vmlPart) - root.element.begin);
-  for (const auto& [prefix, ns] : {std::pair("xmlns:v", "urn:schemas-microsoft-com:vml"),
-                                   std::pair("xmlns:o", "urn:schemas-microsoft-com:office:office"),
-                                   std::pair("xmlns:x", "urn:schemas-microsoft-com:office:excel")}) {
-    if (FindAttr(tag, prefix).nameBegin == std::string::npos) tag = SetAttr(std::move(tag), prefix, ns);
+  vml = WithContent(vml, vmlPart, root, kept + notes);
+}
+
+}  // namespace
+
+// A comment the run left as it was keeps its element (its author, its rich text) and its
+// shape as written; a changed one gets new ones, its shape keeping its place; shapes of
+// other kinds (form controls) stay.
+void PutComments(std::string& commentsXml, const std::string& commentsPart, std::string& vml,
+                 const std::string& vmlPart, const std::vector<CellComment>& comments,
+                 const std::vector<CellComment>& was, long block) {
+  LoadedComments loaded;
+  for (const CellComment& w : was) loaded.emplace(std::pair(w.cell.row, w.cell.col), &w.comment);
+  if (comments.empty()) {
+    commentsXml.clear();
+  } else {
+    PutCommentList(commentsXml, commentsPart, comments, loaded);
   }
-  if (tag.ends_with("/>")) tag.erase(tag.size() - 2, 1);
-  const std::string qname = tag.substr(1, tag.find_first_of(" \t\r\n>") - 1);
-  vml = vml.substr(0, root.element.begin) + tag + kept + notes + "</" + qname + ">" + vml.substr(root.element.end);
+  if (vml.empty() && comments.empty()) return;
+  PutNoteShapes(vml, vmlPart, comments, loaded, block);
 }
 
 namespace {
