@@ -282,6 +282,22 @@ class SheetWriter {
   std::uint32_t StyleOf(std::size_t f, std::uint32_t xf);
   std::size_t FormatAt(long row, long col) const { return formats_.At(row, col); }
   void Cell(std::string& out, long row, long col, const Variant* value, std::uint32_t style);
+  struct Entry;
+  struct Rows;
+  Rows StartRows();
+  long LastOther(const Rows& w) const;
+  bool ValuesFrom(long row);
+  void StyledCells(Rows& w, long col, long band, long bandEnd);
+  void GatherBand(Rows& w, long band, long bandEnd);
+  void PutBand(PartDeflater& part, Rows& w, long band, long bandEnd);
+  void RowStart(std::string& out, long r, const LoadedSheet::RowTag* tag, std::optional<double> height, bool hidden);
+  void PutCells(std::string& out, Rows& w, long r, std::size_t next, std::size_t end, const LoadedSheet::RowTag* tag);
+  std::uint32_t FileRecord(Rows& w, long r, long col, const LoadedSheet::RowTag* tag, int& rowStyled);
+  void PutOriginal(std::string& out, OriginalCell& cell, long r, long col, std::uint32_t style, std::uint32_t xf);
+  // The rest of a formula cell's element, after its style.
+  void Formula(std::string& out, long row, long col, const Variant& value);
+  // Appends a text escaped for the part.
+  void Escaped(std::string& out, TextView t);
 
   FileSheet& sheet_;
   const LoadedSheet* loaded_;

@@ -148,6 +148,50 @@ std::uint32_t SheetWriter::StyleOf(std::size_t f, std::uint32_t xf) {
   return it->second;
 }
 
+void SheetWriter::Escaped(std::string& out, TextView t) {
+  // Printable ASCII without a character to escape, as most texts are, goes in as it is.
+  const std::size_t at = out.size();
+  out.resize(at + t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char16_t c = t[i];
+    if (c < 0x20 || c >= 0x80 || c == u'&' || c == u'<' || c == u'>' || c == u'_') {
+      out.resize(at);
+      scratch_ = ToUtf8(t);
+      AppendEscaped(out, scratch_);
+      return;
+    }
+    out[at + i] = static_cast<char>(c);
+  }
+}
+
+void SheetWriter::Formula(std::string& out, long row, long col, const Variant& value) {
+  const bool cached = sheet_.CellHasCachedValue(row, col);
+  const Text source = sheet_.CellFormula(row, col);
+  if (cached) {
+    switch (value.Type()) {
+      case VarType::String: out += " t=\"str\""; break;
+      case VarType::Boolean: out += " t=\"b\""; break;
+      case VarType::Error: out += " t=\"e\""; break;
+      default: break;
+    }
+  }
+  out += t_.f;
+  Escaped(out, TextView(source).substr(source.starts_with(u'=') ? 1 : 0));
+  out += t_.fEnd;
+  if (cached) {
+    out += t_.v;
+    switch (value.Type()) {
+      case VarType::Number: AppendNumber(out, value.AsNumber()); break;
+      case VarType::String: Escaped(out, value.AsText()); break;
+      case VarType::Boolean: out += value.AsBool() ? "1" : "0"; break;
+      case VarType::Error: Escaped(out, CellErrorText(value.AsError())); break;
+      default: break;
+    }
+    out += t_.vEnd;
+  }
+  out += t_.cEnd;
+}
+
 void SheetWriter::Cell(std::string& out, long row, long col, const Variant* value, std::uint32_t style) {
   if (columnNames_.size() <= static_cast<std::size_t>(col)) columnNames_.resize(static_cast<std::size_t>(col) + 1);
   std::string& name = columnNames_[static_cast<std::size_t>(col)];
@@ -161,51 +205,12 @@ void SheetWriter::Cell(std::string& out, long row, long col, const Variant* valu
     AppendInt(out, style);
     out += '"';
   }
-  const auto text = [&](TextView t) {
-    // Printable ASCII without a character to escape, as most texts are, goes in as it is.
-    const std::size_t at = out.size();
-    out.resize(at + t.size());
-    for (std::size_t i = 0; i < t.size(); ++i) {
-      const char16_t c = t[i];
-      if (c < 0x20 || c >= 0x80 || c == u'&' || c == u'<' || c == u'>' || c == u'_') {
-        out.resize(at);
-        scratch_ = ToUtf8(t);
-        AppendEscaped(out, scratch_);
-        return;
-      }
-      out[at + i] = static_cast<char>(c);
-    }
-  };
   if (value == nullptr || value->IsEmpty()) {
     out += "/>";
     return;
   }
   if (sheet_.CellHasFormula(row, col)) {
-    const bool cached = sheet_.CellHasCachedValue(row, col);
-    const Text source = sheet_.CellFormula(row, col);
-    if (cached) {
-      switch (value->Type()) {
-        case VarType::String: out += " t=\"str\""; break;
-        case VarType::Boolean: out += " t=\"b\""; break;
-        case VarType::Error: out += " t=\"e\""; break;
-        default: break;
-      }
-    }
-    out += t_.f;
-    text(TextView(source).substr(source.starts_with(u'=') ? 1 : 0));
-    out += t_.fEnd;
-    if (cached) {
-      out += t_.v;
-      switch (value->Type()) {
-        case VarType::Number: AppendNumber(out, value->AsNumber()); break;
-        case VarType::String: text(value->AsText()); break;
-        case VarType::Boolean: out += value->AsBool() ? "1" : "0"; break;
-        case VarType::Error: text(CellErrorText(value->AsError())); break;
-        default: break;
-      }
-      out += t_.vEnd;
-    }
-    out += t_.cEnd;
+    Formula(out, row, col, *value);
     return;
   }
   switch (value->Type()) {
@@ -225,7 +230,7 @@ void SheetWriter::Cell(std::string& out, long row, long col, const Variant* valu
       const bool keepBlanks = !t.empty() && (t.front() == u' ' || t.back() == u' ' || t.front() == u'\t' ||
                                              t.back() == u'\t' || t.front() == u'\n' || t.back() == u'\n');
       out += keepBlanks ? t_.inlineKept : t_.inlineText;
-      text(t);
+      Escaped(out, t);
       out += t_.inlineEnd;
       return;
     }
@@ -237,7 +242,7 @@ void SheetWriter::Cell(std::string& out, long row, long col, const Variant* valu
     case VarType::Error:
       out += " t=\"e\">";
       out += t_.v;
-      text(CellErrorText(value->AsError()));
+      Escaped(out, CellErrorText(value->AsError()));
       break;
     default: out += "/>"; return;
   }
@@ -245,23 +250,62 @@ void SheetWriter::Cell(std::string& out, long row, long col, const Variant* valu
   out += t_.cEnd;
 }
 
-void SheetWriter::SheetData(PartDeflater& part) {
-  // Rows gathered at once: few enough that what a band is gathered into stays in the
-  // processor's cache, used again band after band.
-  constexpr long kBand = 1 << 12;
-  std::string& out = part.Piece();
+// A cell of a band of rows: its value an index into the band's values, -1 for none.
+struct SheetWriter::Entry {
+  std::int32_t row, col, value;
+};
+
+// What the writing of sheetData keeps from band to band.
+struct SheetWriter::Rows {
   // What a row holds besides its cells.
   std::map<long, double> heights;
-  for (const RowHeight& h : layout_.rowHeights) {
-    for (long r = h.rows.first; r <= h.rows.last; ++r) heights[r] = h.height;
-  }
   std::set<long> hidden;
+  const std::map<std::int32_t, LoadedSheet::RowTag>* attributes = nullptr;
+  // The band's cells, as gathered and by row; their values.
+  std::vector<Entry> entries, sorted;
+  std::vector<Variant> values, run;
+  std::vector<std::uint32_t> count;  // where each row's cells begin in `sorted`
+  // By column: where the style runs of the file stand; the first run a band can reach,
+  // when the column's runs go down it in order (as the file's rows do; without that
+  // order every run is looked at).
+  std::vector<std::size_t> cursor, xfFrom;
+  std::vector<bool> xfInOrder;
+  std::vector<std::uint32_t> columnXf;  // the style records of the file's columns
+  std::vector<OriginalCell>::iterator original;
+  bool anyRow = false;
+};
+
+SheetWriter::Rows SheetWriter::StartRows() {
+  Rows w;
+  for (const RowHeight& h : layout_.rowHeights) {
+    for (long r = h.rows.first; r <= h.rows.last; ++r) w.heights[r] = h.height;
+  }
   for (const Band& b : layout_.hiddenRows) {
-    for (long r = b.first; r <= b.last; ++r) hidden.insert(r);
+    for (long r = b.first; r <= b.last; ++r) w.hidden.insert(r);
   }
   static const std::map<std::int32_t, LoadedSheet::RowTag> kNoAttributes;
-  const auto& rowAttributes = loaded_ ? loaded_->rowAttributes : kNoAttributes;
-  // The last row that anything but a value lies in.
+  w.attributes = loaded_ ? &loaded_->rowAttributes : &kNoAttributes;
+  w.cursor.assign(loaded_ ? loaded_->xfs.size() : 0, 0);
+  w.xfFrom.assign(w.cursor.size(), 0);
+  w.xfInOrder.assign(w.cursor.size(), true);
+  for (std::size_t c = 0; c < w.cursor.size(); ++c) {
+    const std::vector<XfRun>& runs = loaded_->xfs[c];
+    w.xfInOrder[c] = std::adjacent_find(runs.begin(), runs.end(),
+                                        [](const XfRun& a, const XfRun& b) { return b.row1 <= a.row2; }) == runs.end();
+  }
+  w.original = originals_.begin();
+  if (loaded_) {
+    for (const LoadedSheet::ColTag& t : loaded_->cols) {
+      if (t.xf == 0) continue;
+      if (w.columnXf.size() <= static_cast<std::size_t>(t.max)) w.columnXf.resize(static_cast<std::size_t>(t.max) + 1);
+      std::fill(w.columnXf.begin() + t.min, w.columnXf.begin() + t.max + 1, t.xf);
+    }
+  }
+  return w;
+}
+
+// The last row that anything but a value lies in.
+long SheetWriter::LastOther(const Rows& w) const {
   long lastOther = 0;
   for (const auto& [c, runs] : formats_.runs) {
     if (!runs.empty()) lastOther = std::max(lastOther, std::prev(runs.end())->second.first);
@@ -270,205 +314,220 @@ void SheetWriter::SheetData(PartDeflater& part) {
     for (const auto& runs : loaded_->xfs) {
       if (!runs.empty()) lastOther = std::max<long>(lastOther, runs.back().row2);
     }
-    if (!rowAttributes.empty()) lastOther = std::max<long>(lastOther, std::prev(rowAttributes.end())->first);
+    if (!w.attributes->empty()) lastOther = std::max<long>(lastOther, std::prev(w.attributes->end())->first);
   }
-  if (!heights.empty()) lastOther = std::max(lastOther, std::prev(heights.end())->first);
-  if (!hidden.empty()) lastOther = std::max(lastOther, *hidden.rbegin());
-  const auto valuesFrom = [&](long row) {
-    for (long col = 1; col <= sheet_.StoredColumns(); ++col) {
-      if (sheet_.NextFilledRow(col, row - 1)) return true;
-    }
-    return false;
-  };
+  if (!w.heights.empty()) lastOther = std::max(lastOther, std::prev(w.heights.end())->first);
+  if (!w.hidden.empty()) lastOther = std::max(lastOther, *w.hidden.rbegin());
+  return lastOther;
+}
 
+bool SheetWriter::ValuesFrom(long row) {
+  for (long col = 1; col <= sheet_.StoredColumns(); ++col) {
+    if (sheet_.NextFilledRow(col, row - 1)) return true;
+  }
+  return false;
+}
+
+void SheetWriter::SheetData(PartDeflater& part) {
+  // Rows gathered at once: few enough that what a band is gathered into stays in the
+  // processor's cache, used again band after band.
+  constexpr long kBand = 1 << 12;
+  std::string& out = part.Piece();
+  Rows w = StartRows();
+  const long lastOther = LastOther(w);
   const std::size_t start = out.size();
-  bool anyRow = false;
   out.append("<").append(p_).append("sheetData>");
-  struct Entry {
-    std::int32_t row, col, value;  // value: index into the band's values, -1 for none
-  };
-  std::vector<Entry> entries, sorted;
-  std::vector<Variant> values, run;
-  std::vector<std::uint32_t> count;
-  std::vector<std::size_t> cursor(loaded_ ? loaded_->xfs.size() : 0, 0);
-  // By column, the first style run a band can reach, when the column's runs go down it
-  // in order (as the file's rows do); without that order every run is looked at.
-  std::vector<std::size_t> xfFrom(cursor.size(), 0);
-  std::vector<bool> xfInOrder(cursor.size(), true);
-  for (std::size_t c = 0; c < cursor.size(); ++c) {
-    const std::vector<XfRun>& runs = loaded_->xfs[c];
-    xfInOrder[c] = std::adjacent_find(runs.begin(), runs.end(),
-                                      [](const XfRun& a, const XfRun& b) { return b.row1 <= a.row2; }) == runs.end();
-  }
-  auto original = originals_.begin();
-  // The style records of the file's columns, by column.
-  std::vector<std::uint32_t> columnXf;
-  if (loaded_) {
-    for (const LoadedSheet::ColTag& t : loaded_->cols) {
-      if (t.xf == 0) continue;
-      if (columnXf.size() <= static_cast<std::size_t>(t.max)) columnXf.resize(static_cast<std::size_t>(t.max) + 1);
-      std::fill(columnXf.begin() + t.min, columnXf.begin() + t.max + 1, t.xf);
-    }
-  }
-  for (long band = 1; band <= rows_ && (band <= lastOther || valuesFrom(band)); band += kBand) {
+  for (long band = 1; band <= rows_ && (band <= lastOther || ValuesFrom(band)); band += kBand) {
     const long bandEnd = std::min(rows_, band + kBand - 1);
-    entries.clear();
-    values.clear();
-    const long columns =
-        std::max<long>({sheet_.StoredColumns(), formats_.runs.empty() ? 0L : std::prev(formats_.runs.end())->first,
-                        static_cast<long>(cursor.size())});
-    // Column by column: the values, the cells of a format, the cells that had a style.
-    std::map<long, std::vector<Entry>> byColumn;
-    ForEachRun(sheet_, band, bandEnd, run, [&](long col, long first, long last, std::vector<Variant>& got) {
-      auto& list = byColumn[col];
-      for (long r = first; r <= last; ++r) {
-        list.push_back(
-            {static_cast<std::int32_t>(r), static_cast<std::int32_t>(col), static_cast<std::int32_t>(values.size())});
-        values.push_back(std::move(got[static_cast<std::size_t>(r - first)]));
-      }
-    });
-    for (long col = 1; col <= columns; ++col) {
-      const auto own = byColumn.find(col);
-      if (own != byColumn.end()) entries.insert(entries.end(), own->second.begin(), own->second.end());
-      if (const auto runs = formats_.runs.find(col); runs != formats_.runs.end()) {
-        // The runs do not overlap: the first to reach the band begins at or before it.
-        auto from = runs->second.upper_bound(band);
-        if (from != runs->second.begin() && std::prev(from)->second.first >= band) --from;
-        for (auto it = from; it != runs->second.end() && it->first <= bandEnd; ++it) {
-          if (layout_.formats[it->second.second].format == kDefault) continue;
-          for (long r = std::max(band, it->first); r <= std::min(bandEnd, it->second.first); ++r) {
-            entries.push_back({static_cast<std::int32_t>(r), static_cast<std::int32_t>(col), -1});
-          }
-        }
-      }
-      if (static_cast<std::size_t>(col) <= cursor.size()) {
-        const std::size_t c = static_cast<std::size_t>(col - 1);
-        const std::vector<XfRun>& runs = loaded_->xfs[c];
-        std::size_t i = 0;
-        if (xfInOrder[c]) {
-          while (xfFrom[c] < runs.size() && runs[xfFrom[c]].row2 < band) ++xfFrom[c];
-          i = xfFrom[c];
-        }
-        for (; i < runs.size(); ++i) {
-          const XfRun& x = runs[i];
-          if (xfInOrder[c] && x.row1 > bandEnd) break;
-          if (x.row2 < band || x.row1 > bandEnd) continue;
-          for (long r = std::max<long>(band, x.row1); r <= std::min<long>(bandEnd, x.row2); ++r) {
-            entries.push_back({static_cast<std::int32_t>(r), static_cast<std::int32_t>(col), -1});
-          }
-        }
-      }
-    }
-    // Row by row (a stable counting sort keeps each row's cells in column order).
-    count.assign(static_cast<std::size_t>(bandEnd - band + 2), 0);
-    for (const Entry& e : entries) ++count[static_cast<std::size_t>(e.row - band + 1)];
-    for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-    sorted.resize(entries.size());
-    {
-      std::vector<std::uint32_t> at(count.begin(), count.end() - 1);
-      for (const Entry& e : entries) sorted[at[static_cast<std::size_t>(e.row - band)]++] = e;
-    }
-    std::size_t next = 0;
-    auto h = heights.lower_bound(band);
-    auto hiddenAt = hidden.lower_bound(band);
-    auto attrs = rowAttributes.lower_bound(static_cast<std::int32_t>(band));
-    for (long r = band; r <= bandEnd; ++r) {
-      const std::size_t end = count[static_cast<std::size_t>(r - band + 1)];
-      if (h != heights.end() && h->first < r) ++h;
-      if (hiddenAt != hidden.end() && *hiddenAt < r) ++hiddenAt;
-      if (attrs != rowAttributes.end() && attrs->first < r) ++attrs;
-      const bool hasHeight = h != heights.end() && h->first == r;
-      const bool isHidden = hiddenAt != hidden.end() && *hiddenAt == r;
-      const bool hasAttrs = attrs != rowAttributes.end() && attrs->first == r;
-      if (next == end && !hasHeight && !isHidden && !hasAttrs) continue;
-      part.FlushIfFull();
-      anyRow = true;
-      out += t_.row;
-      AppendInt(out, r);
-      out += '"';
-      if (hasAttrs) out += attrs->second.other;
-      if (hasAttrs && attrs->second.hidden == isHidden && attrs->second.height == (hasHeight ? h->second : 0)) {
-        out += attrs->second.modelled;  // the height and hidden state as the file had them
-      } else {
-        if (hasHeight) {
-          out += " ht=\"";
-          AppendNumber(out, h->second);
-          out += "\" customHeight=\"1\"";
-        }
-        if (isHidden) out += " hidden=\"1\"";
-      }
-      if (next == end) {
-        out += "/>";
-        continue;
-      }
-      out += '>';
-      int rowStyled = -1;  // whether the row has a style record of its own; -1: not yet looked at
-      while (next < end) {
-        const Entry& e = sorted[next];
-        int value = e.value;
-        std::size_t last = next;
-        while (last + 1 < end && sorted[last + 1].col == e.col) {
-          if (sorted[last + 1].value >= 0) value = sorted[last + 1].value;
-          ++last;
-        }
-        std::uint32_t xf = 0;
-        bool inFile = false;  // the file has the cell (with the record xf)
-        if (static_cast<std::size_t>(e.col) <= cursor.size()) {
-          const auto& runs = loaded_->xfs[static_cast<std::size_t>(e.col - 1)];
-          std::size_t& c = cursor[static_cast<std::size_t>(e.col - 1)];
-          while (c < runs.size() && runs[c].row2 < r) ++c;
-          if (c < runs.size() && runs[c].row1 <= r) {
-            xf = runs[c].xf;
-            inFile = true;
-          }
-        }
-        // A cell the file does not have, in a column with a style record of its own and a
-        // row without one, starts from the column's record (as the application does).
-        if (!inFile && static_cast<std::size_t>(e.col) < columnXf.size() &&
-            columnXf[static_cast<std::size_t>(e.col)] != 0) {
-          if (rowStyled < 0) {
-            rowStyled = 0;
-            if (hasAttrs) {
-              const std::string v = Attr("<row" + attrs->second.other + "/>", "customFormat");
-              rowStyled = v == "1" || v == "true" ? 1 : 0;
-            }
-          }
-          if (rowStyled == 0) xf = columnXf[static_cast<std::size_t>(e.col)];
-        }
-        const std::uint32_t style = StyleOf(FormatAt(r, e.col), xf);
-        while (original != originals_.end() && std::pair(original->row, original->col) < std::pair(r, long{e.col})) {
-          ++original;
-        }
-        if (original != originals_.end() && original->row == r && original->col == e.col) {
-          // As the file has it (its value and formula are as loaded): its style record keeps
-          // its number (records are only appended) or takes the one of the format the run
-          // gave it, and its reference is written where it has none.
-          std::string& text = original->text;
-          const std::size_t tagEnd = TagEnd(text, 0, "sheetData");
-          if (Attr(std::string_view(text).substr(0, tagEnd), "r").empty()) {
-            text.replace(0, tagEnd, SetAttr(text.substr(0, tagEnd), "r", CellRef(r, e.col)));
-          }
-          if (style != xf) {
-            const std::size_t startEnd = TagEnd(text, 0, "sheetData");
-            text.replace(0, startEnd,
-                         SetAttr(text.substr(0, startEnd), "s",
-                                 style == 0 ? std::nullopt : std::optional<std::string>(std::to_string(style))));
-          }
-          out += text;
-        } else {
-          Cell(out, r, e.col, value >= 0 ? &values[static_cast<std::size_t>(value)] : nullptr, style);
-        }
-        next = last + 1;
-      }
-      out += t_.rowEnd;
-    }
+    GatherBand(w, band, bandEnd);
+    PutBand(part, w, band, bandEnd);
   }
-  if (!anyRow) {
+  if (!w.anyRow) {
     out.resize(start);
     out.append("<").append(p_).append("sheetData/>");
     return;
   }
   out.append("</").append(p_).append("sheetData>");
+}
+
+// The cells of a column in rows band..bandEnd that a format of the layout or a style
+// record of the file lies on.
+void SheetWriter::StyledCells(Rows& w, long col, long band, long bandEnd) {
+  if (const auto runs = formats_.runs.find(col); runs != formats_.runs.end()) {
+    // The runs do not overlap: the first to reach the band begins at or before it.
+    auto from = runs->second.upper_bound(band);
+    if (from != runs->second.begin() && std::prev(from)->second.first >= band) --from;
+    for (auto it = from; it != runs->second.end() && it->first <= bandEnd; ++it) {
+      if (layout_.formats[it->second.second].format == kDefault) continue;
+      for (long r = std::max(band, it->first); r <= std::min(bandEnd, it->second.first); ++r) {
+        w.entries.push_back({static_cast<std::int32_t>(r), static_cast<std::int32_t>(col), -1});
+      }
+    }
+  }
+  if (static_cast<std::size_t>(col) > w.cursor.size()) return;
+  const std::size_t c = static_cast<std::size_t>(col - 1);
+  const std::vector<XfRun>& runs = loaded_->xfs[c];
+  std::size_t i = 0;
+  if (w.xfInOrder[c]) {
+    while (w.xfFrom[c] < runs.size() && runs[w.xfFrom[c]].row2 < band) ++w.xfFrom[c];
+    i = w.xfFrom[c];
+  }
+  for (; i < runs.size(); ++i) {
+    const XfRun& x = runs[i];
+    if (w.xfInOrder[c] && x.row1 > bandEnd) break;
+    if (x.row2 < band || x.row1 > bandEnd) continue;
+    for (long r = std::max<long>(band, x.row1); r <= std::min<long>(bandEnd, x.row2); ++r) {
+      w.entries.push_back({static_cast<std::int32_t>(r), static_cast<std::int32_t>(col), -1});
+    }
+  }
+}
+
+// The cells of rows band..bandEnd, column by column (the values, the cells of a format,
+// the cells that had a style), then row by row (a stable counting sort keeps each row's
+// cells in column order).
+void SheetWriter::GatherBand(Rows& w, long band, long bandEnd) {
+  w.entries.clear();
+  w.values.clear();
+  const long columns =
+      std::max<long>({sheet_.StoredColumns(), formats_.runs.empty() ? 0L : std::prev(formats_.runs.end())->first,
+                      static_cast<long>(w.cursor.size())});
+  std::map<long, std::vector<Entry>> byColumn;
+  ForEachRun(sheet_, band, bandEnd, w.run, [&](long col, long first, long last, std::vector<Variant>& got) {
+    auto& list = byColumn[col];
+    for (long r = first; r <= last; ++r) {
+      list.push_back(
+          {static_cast<std::int32_t>(r), static_cast<std::int32_t>(col), static_cast<std::int32_t>(w.values.size())});
+      w.values.push_back(std::move(got[static_cast<std::size_t>(r - first)]));
+    }
+  });
+  for (long col = 1; col <= columns; ++col) {
+    const auto own = byColumn.find(col);
+    if (own != byColumn.end()) w.entries.insert(w.entries.end(), own->second.begin(), own->second.end());
+    StyledCells(w, col, band, bandEnd);
+  }
+  w.count.assign(static_cast<std::size_t>(bandEnd - band + 2), 0);
+  for (const Entry& e : w.entries) ++w.count[static_cast<std::size_t>(e.row - band + 1)];
+  for (std::size_t i = 1; i < w.count.size(); ++i) w.count[i] += w.count[i - 1];
+  w.sorted.resize(w.entries.size());
+  std::vector<std::uint32_t> at(w.count.begin(), w.count.end() - 1);
+  for (const Entry& e : w.entries) w.sorted[at[static_cast<std::size_t>(e.row - band)]++] = e;
+}
+
+// The rows of a band: each that holds a cell, a height, a hidden state or attributes
+// of the file's.
+void SheetWriter::PutBand(PartDeflater& part, Rows& w, long band, long bandEnd) {
+  std::string& out = part.Piece();
+  std::size_t next = 0;
+  auto h = w.heights.lower_bound(band);
+  auto hiddenAt = w.hidden.lower_bound(band);
+  auto attrs = w.attributes->lower_bound(static_cast<std::int32_t>(band));
+  for (long r = band; r <= bandEnd; ++r) {
+    const std::size_t end = w.count[static_cast<std::size_t>(r - band + 1)];
+    if (h != w.heights.end() && h->first < r) ++h;
+    if (hiddenAt != w.hidden.end() && *hiddenAt < r) ++hiddenAt;
+    if (attrs != w.attributes->end() && attrs->first < r) ++attrs;
+    const bool hasHeight = h != w.heights.end() && h->first == r;
+    const bool isHidden = hiddenAt != w.hidden.end() && *hiddenAt == r;
+    const LoadedSheet::RowTag* tag = attrs != w.attributes->end() && attrs->first == r ? &attrs->second : nullptr;
+    if (next == end && !hasHeight && !isHidden && !tag) continue;
+    part.FlushIfFull();
+    w.anyRow = true;
+    RowStart(out, r, tag, hasHeight ? std::optional(h->second) : std::nullopt, isHidden);
+    if (next == end) {
+      out += "/>";
+      continue;
+    }
+    out += '>';
+    PutCells(out, w, r, next, end, tag);
+    next = end;
+    out += t_.rowEnd;
+  }
+}
+
+// A row's start tag but its '>': the file's attributes, and its height and hidden state
+// as the file had them where they stayed.
+void SheetWriter::RowStart(std::string& out, long r, const LoadedSheet::RowTag* tag, std::optional<double> height,
+                           bool hidden) {
+  out += t_.row;
+  AppendInt(out, r);
+  out += '"';
+  if (tag) out += tag->other;
+  if (tag && tag->hidden == hidden && tag->height == height.value_or(0)) {
+    out += tag->modelled;
+    return;
+  }
+  if (height) {
+    out += " ht=\"";
+    AppendNumber(out, *height);
+    out += "\" customHeight=\"1\"";
+  }
+  if (hidden) out += " hidden=\"1\"";
+}
+
+// The cells sorted[next..end) of row r, a column's entries written as one cell.
+void SheetWriter::PutCells(std::string& out, Rows& w, long r, std::size_t next, std::size_t end,
+                           const LoadedSheet::RowTag* tag) {
+  int rowStyled = -1;  // whether the row has a style record of its own; -1: not yet looked at
+  while (next < end) {
+    const Entry& e = w.sorted[next];
+    int value = e.value;
+    std::size_t last = next;
+    while (last + 1 < end && w.sorted[last + 1].col == e.col) {
+      if (w.sorted[last + 1].value >= 0) value = w.sorted[last + 1].value;
+      ++last;
+    }
+    const std::uint32_t xf = FileRecord(w, r, e.col, tag, rowStyled);
+    const std::uint32_t style = StyleOf(FormatAt(r, e.col), xf);
+    while (w.original != originals_.end() && std::pair(w.original->row, w.original->col) < std::pair(r, long{e.col})) {
+      ++w.original;
+    }
+    if (w.original != originals_.end() && w.original->row == r && w.original->col == e.col) {
+      PutOriginal(out, *w.original, r, e.col, style, xf);
+    } else {
+      Cell(out, r, e.col, value >= 0 ? &w.values[static_cast<std::size_t>(value)] : nullptr, style);
+    }
+    next = last + 1;
+  }
+}
+
+// The style record the file gives the cell (r, col): its own, or, for a cell the file
+// does not have in a column with a style record of its own and a row without one, the
+// column's (as the application does).
+std::uint32_t SheetWriter::FileRecord(Rows& w, long r, long col, const LoadedSheet::RowTag* tag, int& rowStyled) {
+  if (static_cast<std::size_t>(col) <= w.cursor.size()) {
+    const auto& runs = loaded_->xfs[static_cast<std::size_t>(col - 1)];
+    std::size_t& c = w.cursor[static_cast<std::size_t>(col - 1)];
+    while (c < runs.size() && runs[c].row2 < r) ++c;
+    if (c < runs.size() && runs[c].row1 <= r) return runs[c].xf;
+  }
+  if (static_cast<std::size_t>(col) >= w.columnXf.size() || w.columnXf[static_cast<std::size_t>(col)] == 0) return 0;
+  if (rowStyled < 0) {
+    rowStyled = 0;
+    if (tag) {
+      const std::string v = Attr("<row" + tag->other + "/>", "customFormat");
+      rowStyled = v == "1" || v == "true" ? 1 : 0;
+    }
+  }
+  return rowStyled == 0 ? w.columnXf[static_cast<std::size_t>(col)] : 0;
+}
+
+// A cell as the file has it (its value and formula are as loaded): its style record
+// keeps its number (records are only appended) or takes the one of the format the run
+// gave it, and its reference is written where it has none.
+void SheetWriter::PutOriginal(std::string& out, OriginalCell& cell, long r, long col, std::uint32_t style,
+                              std::uint32_t xf) {
+  std::string& text = cell.text;
+  const std::size_t tagEnd = TagEnd(text, 0, "sheetData");
+  if (Attr(std::string_view(text).substr(0, tagEnd), "r").empty()) {
+    text.replace(0, tagEnd, SetAttr(text.substr(0, tagEnd), "r", CellRef(r, col)));
+  }
+  if (style != xf) {
+    const std::size_t startEnd = TagEnd(text, 0, "sheetData");
+    text.replace(0, startEnd,
+                 SetAttr(text.substr(0, startEnd), "s",
+                         style == 0 ? std::nullopt : std::optional<std::string>(std::to_string(style))));
+  }
+  out += text;
 }
 
 // The columns: each col element of the file keeps the attributes the workbook does not
