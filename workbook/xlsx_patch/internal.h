@@ -284,6 +284,11 @@ class SheetWriter {
   void Cell(std::string& out, long row, long col, const Variant* value, std::uint32_t style);
   struct Entry;
   struct Rows;
+  struct Columns;
+  struct Col;
+  Columns ColumnsOf() const;
+  Col Describe(const Columns& s, long c);
+  std::string ColTag(const Columns& s, long first, long last, const Col& d) const;
   Rows StartRows();
   long LastOther(const Rows& w) const;
   bool ValuesFrom(long row);

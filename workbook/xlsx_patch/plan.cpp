@@ -138,6 +138,44 @@ void PatchSheet(Writing& w, const SheetPlan& p, const std::string& part, std::st
   w.parts.Put(part, deflater.Finish(part));
 }
 
+// Writes what changed of each sheet into its part, new sheets' parts made; returns the
+// workbook part's sheet list, the sheets it holds that the workbook does not (chart
+// sheets) where they stood. `anyCells`: whether a sheet's cells were written.
+std::string PutSheets(Writing& w, const std::vector<SheetPlan>& plans, const SheetPlaces& places,
+                      const std::vector<std::string>& sheetTags, const std::string& bp, xl::Workbook& book,
+                      bool activeElsewhere, bool& anyCells) {
+  long nextSheetId = 1;
+  for (const std::string& t : sheetTags) nextSheetId = std::max(nextSheetId, std::atol(Attr(t, "sheetId").c_str()) + 1);
+  const long active = book.ActiveSheet().Index();
+  std::string sheetsXml = "<" + bp + "sheets>";
+  for (const std::size_t at : places.keptAfter[0]) sheetsXml += sheetTags[at];
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const SheetPlan& p = plans[i];
+    std::string tag;
+    if (p.loaded) tag = sheetTags[places.placeOf[static_cast<std::size_t>(p.loaded - w.from.sheets.data())]];
+    const std::string part = SheetPart(w, p, bp, nextSheetId, tag);
+    sheetsXml += tag;
+    for (const std::size_t at : places.keptAfter[i + 1]) sheetsXml += sheetTags[at];
+    std::string xml = w.parts.Read(part);
+    const std::string sp = RootOf(xml, part).prefix;
+    const bool wasSelected = TabSelected(xml, part);
+    // The tab selected: the active sheet's alone.
+    const bool selected = activeElsewhere ? wasSelected : static_cast<long>(i) + 1 == active;
+    if (!(p.cells || p.cols || p.merges || p.filter || p.protection || p.selection || p.links || p.page || p.comments ||
+          selected != wasSelected))
+      continue;
+    anyCells = anyCells || p.cells;
+    try {
+      PatchSheet(w, p, part, std::move(xml), sp, selected != wasSelected ? std::optional(selected) : std::nullopt,
+                 100 + static_cast<long>(i));
+    } catch (const Failure& f) {
+      throw Failure("sheet '" + ToUtf8(p.sheet->Name()) + "': " + f.what());
+    }
+  }
+  sheetsXml += "</" + bp + "sheets>";
+  return sheetsXml;
+}
+
 // The relationships of the workbook part that go: those of the sheets deleted, a
 // calculation chain when cells changed (it names formula cells; the application makes
 // a new one), and the macros of a file saved without them.
@@ -228,8 +266,6 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
   std::vector<const LoadedSheet*> loaded;
   for (const SheetPlan& p : plans) loaded.push_back(p.loaded);
   const SheetPlaces places = PlaceSheets(from, loaded);
-  long nextSheetId = 1;
-  for (const std::string& t : sheetTags) nextSheetId = std::max(nextSheetId, std::atol(Attr(t, "sheetId").c_str()) + 1);
   const long active = book.ActiveSheet().Index();
   // The file's active tab is a sheet the workbook does not hold, and the worksheet made
   // active instead still is: the tabs stay as the file has them.
@@ -238,32 +274,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
       plans[static_cast<std::size_t>(active - 1)].loaded == &from.sheets[static_cast<std::size_t>(from.activeInstead)];
 
   bool anyCells = false;
-  std::string sheetsXml = "<" + bp + "sheets>";
-  for (const std::size_t at : places.keptAfter[0]) sheetsXml += sheetTags[at];
-  for (std::size_t i = 0; i < plans.size(); ++i) {
-    const SheetPlan& p = plans[i];
-    std::string tag;
-    if (p.loaded) tag = sheetTags[places.placeOf[static_cast<std::size_t>(p.loaded - from.sheets.data())]];
-    const std::string part = SheetPart(w, p, bp, nextSheetId, tag);
-    sheetsXml += tag;
-    for (const std::size_t at : places.keptAfter[i + 1]) sheetsXml += sheetTags[at];
-    std::string xml = parts.Read(part);
-    const std::string sp = RootOf(xml, part).prefix;
-    const bool wasSelected = TabSelected(xml, part);
-    // The tab selected: the active sheet's alone.
-    const bool selected = activeElsewhere ? wasSelected : static_cast<long>(i) + 1 == active;
-    if (!(p.cells || p.cols || p.merges || p.filter || p.protection || p.selection || p.links || p.page || p.comments ||
-          selected != wasSelected))
-      continue;
-    anyCells = anyCells || p.cells;
-    try {
-      PatchSheet(w, p, part, std::move(xml), sp, selected != wasSelected ? std::optional(selected) : std::nullopt,
-                 100 + static_cast<long>(i));
-    } catch (const Failure& f) {
-      throw Failure("sheet '" + ToUtf8(p.sheet->Name()) + "': " + f.what());
-    }
-  }
-  sheetsXml += "</" + bp + "sheets>";
+  const std::string sheetsXml = PutSheets(w, plans, places, sheetTags, bp, book, activeElsewhere, anyCells);
 
   const std::set<std::string> goneRels = GoneBookRels(zip, from, places, sheetTags, anyCells, withMacros, notes);
   if (!goneRels.empty()) w.bookRels = WithoutRels(w.bookRels, goneRels, w.bookRelsPart);

@@ -530,117 +530,133 @@ void SheetWriter::PutOriginal(std::string& out, OriginalCell& cell, long r, long
   out += text;
 }
 
+// The columns as the layout has them and as they were loaded.
+struct SheetWriter::Columns {
+  std::map<long, double> widths, widthsWas;
+  std::set<long> hidden, hiddenWas, cols;
+  std::map<long, const CellFormat*> formatWas;  // the columns' formats as loaded
+  const std::vector<LoadedSheet::ColTag>* tags = nullptr;
+  std::map<long, std::size_t> tagAt;  // the element of the file each column lies in (the last, as a reader takes it)
+};
+
+// What is written of a column: the file's element where the run left it as it was.
+struct SheetWriter::Col {
+  long tag = -1;
+  bool keepWidth = false, keepHidden = false, keepStyle = false;
+  double width = -1;  // the workbook's width, -1: none of its own
+  bool hidden = false;
+  std::uint32_t style = 0;
+  bool operator==(const Col&) const = default;
+};
+
+SheetWriter::Columns SheetWriter::ColumnsOf() const {
+  Columns s;
+  for (const ColumnWidth& w : layout_.columnWidths) {
+    for (long c = w.columns.first; c <= w.columns.last; ++c) s.widths[c] = w.width;
+  }
+  for (const Band& b : layout_.hiddenColumns) {
+    for (long c = b.first; c <= b.last; ++c) s.hidden.insert(c);
+  }
+  static const std::vector<LoadedSheet::ColTag> kNoTags;
+  s.tags = loaded_ ? &loaded_->cols : &kNoTags;
+  if (loaded_) {
+    for (const ColumnWidth& w : loaded_->layout.columnWidths) {
+      for (long c = w.columns.first; c <= w.columns.last; ++c) s.widthsWas[c] = w.width;
+    }
+    for (const Band& b : loaded_->layout.hiddenColumns) {
+      for (long c = b.first; c <= b.last; ++c) s.hiddenWas.insert(c);
+    }
+    for (const FormatArea& f : loaded_->layout.formats) {
+      if (f.area.row1 != 1 || f.area.row2 != rows_) continue;
+      for (long c = f.area.col1; c <= f.area.col2; ++c) s.formatWas[c] = &f.format;
+    }
+  }
+  for (const auto& [c, w] : s.widths) s.cols.insert(c);
+  s.cols.insert(s.hidden.begin(), s.hidden.end());
+  for (const auto& [c, f] : formats_.columns) s.cols.insert(c);
+  for (std::size_t i = 0; i < s.tags->size(); ++i) {
+    for (long c = (*s.tags)[i].min; c <= (*s.tags)[i].max; ++c) {
+      s.tagAt[c] = i;
+      s.cols.insert(c);
+    }
+  }
+  return s;
+}
+
+SheetWriter::Col SheetWriter::Describe(const Columns& s, long c) {
+  Col d;
+  const auto w = s.widths.find(c), ww = s.widthsWas.find(c);
+  d.width = w == s.widths.end() ? -1 : w->second;
+  d.hidden = s.hidden.contains(c);
+  const auto f = formats_.columns.find(c);
+  const CellFormat* now = f == formats_.columns.end() ? nullptr : &layout_.formats[f->second].format;
+  const auto t = s.tagAt.find(c);
+  std::uint32_t xf = 0;
+  if (t != s.tagAt.end()) {
+    const LoadedSheet::ColTag& tag = (*s.tags)[t->second];
+    d.tag = static_cast<long>(t->second);
+    xf = tag.xf;
+    const auto fw = s.formatWas.find(c);
+    const CellFormat* was = fw == s.formatWas.end() ? nullptr : fw->second;
+    d.keepWidth = d.width == (ww == s.widthsWas.end() ? -1 : ww->second);
+    d.keepHidden = d.hidden == s.hiddenWas.contains(c);
+    d.keepStyle = now == was || (now && was && *now == *was);
+    // A column shown again keeps no width of nothing.
+    if (d.keepWidth && !d.keepHidden && !d.hidden) {
+      const std::string text = Attr("<col" + tag.attributes + "/>", "width");
+      if (!text.empty() && std::atof(text.c_str()) == 0) d.keepWidth = false;
+    }
+  }
+  if (d.keepWidth) d.width = -1;
+  if (d.keepHidden) d.hidden = false;
+  if (!d.keepStyle) d.style = now ? StyleOf(f->second, xf) : 0;
+  return d;
+}
+
+namespace {
+
+// The file's width of a column of `chars` characters: it holds the cell padding, 5
+// pixels of a 7-pixel character.
+double FileWidth(double chars) { return chars < 1 ? chars * 12 / 7 : chars + 5.0 / 7.0; }
+
+}  // namespace
+
+std::string SheetWriter::ColTag(const Columns& s, long first, long last, const Col& d) const {
+  std::string tag = "<" + p_ + "col min=\"" + std::to_string(first) + "\" max=\"" + std::to_string(last) + "\"";
+  if (d.tag < 0) {
+    tag += " width=\"" + Num(FileWidth(d.width < 0 ? xl::kDefaultColumnWidth : d.width)) + "\"";
+    if (d.style != 0) tag += " style=\"" + std::to_string(d.style) + "\"";
+    if (d.width >= 0) tag += " customWidth=\"1\"";
+    if (d.hidden) tag += " hidden=\"1\"";
+    return tag + "/>";
+  }
+  tag += (*s.tags)[static_cast<std::size_t>(d.tag)].attributes;
+  tag += "/>";
+  if (!d.keepWidth) {
+    tag = SetAttr(std::move(tag), "width", Num(FileWidth(d.width < 0 ? xl::kDefaultColumnWidth : d.width)));
+    tag = SetAttr(std::move(tag), "customWidth", d.width < 0 ? std::nullopt : std::optional<std::string>("1"));
+  }
+  if (!d.keepHidden) tag = SetAttr(std::move(tag), "hidden", d.hidden ? std::optional<std::string>("1") : std::nullopt);
+  if (!d.keepStyle) {
+    tag = SetAttr(std::move(tag), "style", d.style ? std::optional(std::to_string(d.style)) : std::nullopt);
+  }
+  return tag;
+}
+
 // The columns: each col element of the file keeps the attributes the workbook does not
 // model (outline levels, collapsed groups, bestFit, phonetic, prefixed ones) and, where
 // the run left them, its width (as written), hidden state and style record; a range the
 // run changed part of is split, and equal neighbours of one element are written as one.
 std::string SheetWriter::Cols() {
-  const long rows = rows_;
-  std::map<long, double> widths, widthsWas;
-  std::set<long> hidden, hiddenWas, cols;
-  for (const ColumnWidth& w : layout_.columnWidths) {
-    for (long c = w.columns.first; c <= w.columns.last; ++c) widths[c] = w.width;
-  }
-  for (const Band& b : layout_.hiddenColumns) {
-    for (long c = b.first; c <= b.last; ++c) hidden.insert(c);
-  }
-  // The columns' formats as loaded.
-  std::map<long, const CellFormat*> formatWas;
-  static const std::vector<LoadedSheet::ColTag> kNoTags;
-  const auto& tags = loaded_ ? loaded_->cols : kNoTags;
-  if (loaded_) {
-    for (const ColumnWidth& w : loaded_->layout.columnWidths) {
-      for (long c = w.columns.first; c <= w.columns.last; ++c) widthsWas[c] = w.width;
-    }
-    for (const Band& b : loaded_->layout.hiddenColumns) {
-      for (long c = b.first; c <= b.last; ++c) hiddenWas.insert(c);
-    }
-    for (const FormatArea& f : loaded_->layout.formats) {
-      if (f.area.row1 != 1 || f.area.row2 != rows) continue;
-      for (long c = f.area.col1; c <= f.area.col2; ++c) formatWas[c] = &f.format;
-    }
-  }
-  for (const auto& [c, w] : widths) cols.insert(c);
-  cols.insert(hidden.begin(), hidden.end());
-  for (const auto& [c, f] : formats_.columns) cols.insert(c);
-  // The element of the file each column lies in (the last, as a reader takes it).
-  std::map<long, std::size_t> tagAt;
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    for (long c = tags[i].min; c <= tags[i].max; ++c) {
-      tagAt[c] = i;
-      cols.insert(c);
-    }
-  }
-  if (cols.empty()) return {};
-  // What is written of a column: the file's element where the run left it as it was.
-  struct Col {
-    long tag = -1;
-    bool keepWidth = false, keepHidden = false, keepStyle = false;
-    double width = -1;  // the workbook's width, -1: none of its own
-    bool hidden = false;
-    std::uint32_t style = 0;
-    bool operator==(const Col&) const = default;
-  };
-  const auto describe = [&](long c) {
-    Col d;
-    const auto w = widths.find(c), ww = widthsWas.find(c);
-    d.width = w == widths.end() ? -1 : w->second;
-    d.hidden = hidden.contains(c);
-    const auto f = formats_.columns.find(c);
-    const CellFormat* now = f == formats_.columns.end() ? nullptr : &layout_.formats[f->second].format;
-    const auto t = tagAt.find(c);
-    std::uint32_t xf = 0;
-    if (t != tagAt.end()) {
-      d.tag = static_cast<long>(t->second);
-      xf = tags[t->second].xf;
-      const auto fw = formatWas.find(c);
-      const CellFormat* was = fw == formatWas.end() ? nullptr : fw->second;
-      d.keepWidth = d.width == (ww == widthsWas.end() ? -1 : ww->second);
-      d.keepHidden = d.hidden == hiddenWas.contains(c);
-      d.keepStyle = now == was || (now && was && *now == *was);
-      // A column shown again keeps no width of nothing.
-      if (d.keepWidth && !d.keepHidden && !d.hidden) {
-        const std::string text = Attr("<col" + tags[t->second].attributes + "/>", "width");
-        if (!text.empty() && std::atof(text.c_str()) == 0) d.keepWidth = false;
-      }
-    }
-    if (d.keepWidth) d.width = -1;
-    if (d.keepHidden) d.hidden = false;
-    if (!d.keepStyle) d.style = now ? StyleOf(f->second, xf) : 0;
-    return d;
-  };
-  const auto fileWidth = [](double chars) {
-    // The file's width holds the cell padding, 5 pixels of a 7-pixel character.
-    return chars < 1 ? chars * 12 / 7 : chars + 5.0 / 7.0;
-  };
+  const Columns s = ColumnsOf();
+  if (s.cols.empty()) return {};
   std::string out = "<" + p_ + "cols>";
-  for (auto it = cols.begin(); it != cols.end();) {
+  for (auto it = s.cols.begin(); it != s.cols.end();) {
     const long first = *it;
-    const Col d = describe(first);
+    const Col d = Describe(s, first);
     long last = first;
-    for (++it; it != cols.end() && *it == last + 1 && describe(*it) == d; ++it) last = *it;
-    std::string tag = "<" + p_ + "col min=\"" + std::to_string(first) + "\" max=\"" + std::to_string(last) + "\"";
-    if (d.tag >= 0) {
-      tag += tags[static_cast<std::size_t>(d.tag)].attributes;
-      tag += "/>";
-      if (!d.keepWidth) {
-        tag = SetAttr(std::move(tag), "width", Num(fileWidth(d.width < 0 ? xl::kDefaultColumnWidth : d.width)));
-        tag = SetAttr(std::move(tag), "customWidth", d.width < 0 ? std::nullopt : std::optional<std::string>("1"));
-      }
-      if (!d.keepHidden) {
-        tag = SetAttr(std::move(tag), "hidden", d.hidden ? std::optional<std::string>("1") : std::nullopt);
-      }
-      if (!d.keepStyle) {
-        tag = SetAttr(std::move(tag), "style", d.style ? std::optional(std::to_string(d.style)) : std::nullopt);
-      }
-      out += tag;
-      continue;
-    }
-    tag += " width=\"" + Num(fileWidth(d.width < 0 ? xl::kDefaultColumnWidth : d.width)) + "\"";
-    if (d.style != 0) tag += " style=\"" + std::to_string(d.style) + "\"";
-    if (d.width >= 0) tag += " customWidth=\"1\"";
-    if (d.hidden) tag += " hidden=\"1\"";
-    out += tag + "/>";
+    for (++it; it != s.cols.end() && *it == last + 1 && Describe(s, *it) == d; ++it) last = *it;
+    out += ColTag(s, first, last, d);
   }
   return out + "</" + p_ + "cols>";
 }
