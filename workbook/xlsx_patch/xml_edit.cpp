@@ -35,71 +35,80 @@ std::string_view LocalName(std::string_view qname) {
   return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
 }
 
+namespace {
+
+bool EndsName(char c) { return c == '>' || c == ' ' || c == '/' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Where the element named `qname` whose start tag ends at `tagEnd` has its end tag: past
+// the elements of the same name nested in it. Sets its content's end and its end.
+void FindEndTag(std::string_view xml, std::string_view qname, std::size_t tagEnd, std::string_view part, Element& e) {
+  int depth = 1;
+  std::size_t j = tagEnd;
+  const std::string open = "<" + std::string(qname), close = "</" + std::string(qname);
+  while (depth > 0) {
+    j = xml.find(qname, j);
+    if (j == std::string_view::npos || j < 2) Unreadable(part);
+    const bool isClose = xml.compare(j - 2, close.size(), close) == 0;
+    const bool isOpen = !isClose && xml.compare(j - 1, open.size(), open) == 0;
+    const std::size_t after = j + qname.size();
+    const bool whole = EndsName(after < xml.size() ? xml[after] : '\0');
+    if (whole && isOpen) {
+      const std::size_t end = TagEnd(xml, j - 1, part);
+      if (xml[end - 2] != '/') ++depth;
+      j = end;
+      continue;
+    }
+    if (whole && isClose && --depth == 0) {
+      e.contentEnd = j - 2;
+      e.end = TagEnd(xml, j - 2, part);
+    }
+    j = after;
+  }
+}
+
+// Passes over a comment, CDATA section, processing instruction or declaration at `i`;
+// false when none starts there. A comment or a CDATA section ends at its own end mark,
+// whatever '<' and '>' it holds.
+bool SkipNonElement(std::string_view xml, std::size_t& i, std::string_view part) {
+  if (xml.compare(i, 4, "<!--") == 0 || xml.compare(i, 9, "<![CDATA[") == 0) {
+    const std::string_view close = xml[i + 2] == '-' ? "-->" : "]]>";
+    const std::size_t e = xml.find(close, i + 4);
+    if (e == std::string_view::npos) Unreadable(part);
+    i = e + close.size();
+    return true;
+  }
+  if (xml.compare(i, 2, "<?") != 0 && xml.compare(i, 2, "<!") != 0) return false;
+  i = TagEnd(xml, i, part);
+  return true;
+}
+
+}  // namespace
+
 // The next child element of the content [i, to) of an element, i moved past it;
 // comments, CDATA sections and processing instructions are passed over.
 std::optional<Element> NextChild(std::string_view xml, std::size_t& i, std::size_t to, std::string_view part) {
-  while (true) {
+  do {
     i = xml.find('<', i);
     if (i == std::string_view::npos || i >= to) return std::nullopt;
-    // A comment or a CDATA section ends at its own end mark, whatever '<' and '>' it holds.
-    if (xml.compare(i, 4, "<!--") == 0 || xml.compare(i, 9, "<![CDATA[") == 0) {
-      const std::string_view close = xml[i + 2] == '-' ? "-->" : "]]>";
-      const std::size_t e = xml.find(close, i + 4);
-      if (e == std::string_view::npos) Unreadable(part);
-      i = e + close.size();
-      continue;
-    }
-    if (xml.compare(i, 2, "<?") == 0 || xml.compare(i, 2, "<!") == 0) {
-      i = TagEnd(xml, i, part);
-      continue;
-    }
-    if (xml.compare(i, 2, "</") == 0) Unreadable(part);
-    Element e;
-    e.begin = i;
-    std::size_t n = i + 1;
-    while (n < xml.size() && xml[n] != ' ' && xml[n] != '>' && xml[n] != '/' && xml[n] != '\t' && xml[n] != '\n' &&
-           xml[n] != '\r') {
-      ++n;
-    }
-    const std::string_view qname = xml.substr(i + 1, n - i - 1);
-    if (qname.empty()) Unreadable(part);  // a tag without a name: nothing to find its end tag by
-    e.name = LocalName(qname);
-    const std::size_t tagEnd = TagEnd(xml, i, part);
-    if (xml[tagEnd - 2] == '/') {
-      e.end = e.contentBegin = e.contentEnd = tagEnd;
-    } else {
-      // Its end tag, past the elements of the same name nested in it.
-      e.contentBegin = tagEnd;
-      int depth = 1;
-      std::size_t j = tagEnd;
-      const std::string open = "<" + std::string(qname), close = "</" + std::string(qname);
-      while (depth > 0) {
-        j = xml.find(qname, j);
-        if (j == std::string_view::npos || j < 2) Unreadable(part);
-        const bool isClose = xml.compare(j - 2, close.size(), close) == 0;
-        const bool isOpen = !isClose && xml.compare(j - 1, open.size(), open) == 0;
-        const std::size_t after = j + qname.size();
-        const char next = after < xml.size() ? xml[after] : '\0';
-        const bool whole = next == '>' || next == ' ' || next == '/' || next == '\t' || next == '\n' || next == '\r';
-        if (whole && isClose) {
-          if (--depth == 0) {
-            e.contentEnd = j - 2;
-            e.end = TagEnd(xml, j - 2, part);
-          }
-          j = after;
-        } else if (whole && isOpen) {
-          const std::size_t end = TagEnd(xml, j - 1, part);
-          if (xml[end - 2] != '/') ++depth;
-          j = end;
-        } else {
-          j = after;
-        }
-      }
-    }
-    if (e.end > to) Unreadable(part);  // past its parent's end: a quote or a tag out of place
-    i = e.end;
-    return e;
+  } while (SkipNonElement(xml, i, part));
+  if (xml.compare(i, 2, "</") == 0) Unreadable(part);
+  Element e;
+  e.begin = i;
+  std::size_t n = i + 1;
+  while (n < xml.size() && !EndsName(xml[n])) ++n;
+  const std::string_view qname = xml.substr(i + 1, n - i - 1);
+  if (qname.empty()) Unreadable(part);  // a tag without a name: nothing to find its end tag by
+  e.name = LocalName(qname);
+  const std::size_t tagEnd = TagEnd(xml, i, part);
+  if (xml[tagEnd - 2] == '/') {
+    e.end = e.contentBegin = e.contentEnd = tagEnd;
+  } else {
+    e.contentBegin = tagEnd;
+    FindEndTag(xml, qname, tagEnd, part, e);
   }
+  if (e.end > to) Unreadable(part);  // past its parent's end: a quote or a tag out of place
+  i = e.end;
+  return e;
 }
 
 // The child elements of the content [from, to) of an element.
