@@ -135,6 +135,9 @@ class Styles {
 
  private:
   std::string El(std::string_view name) const { return prefix_ + std::string(name); }
+  // "<x:name" and "</x:name>", with the part's prefix.
+  std::string Open(std::string_view name) const;
+  std::string Close(std::string_view name) const;
   std::uint32_t Make(std::uint32_t from, const CellFormat& old, const CellFormat& f);
   template <class Edit>
   std::string Child(std::string body, std::string_view name, Edit&& edit) const;

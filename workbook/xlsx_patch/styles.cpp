@@ -21,6 +21,18 @@ std::string Hex(std::uint32_t rgb) {
 
 }  // namespace
 
+std::string Styles::Open(std::string_view name) const {
+  std::string s(1, '<');
+  s.append(prefix_).append(name);
+  return s;
+}
+
+std::string Styles::Close(std::string_view name) const {
+  std::string s("</");
+  s.append(prefix_).append(name).append(1, '>');
+  return s;
+}
+
 Styles::Styles(std::string xml, const std::vector<CellFormat>& xfs, std::string part)
     : xml_(std::move(xml)), part_(std::move(part)), xfs_(xfs) {
   const Root root = RootOf(xml_, part_);
@@ -82,13 +94,13 @@ std::string Styles::Child(std::string body, std::string_view name, Edit&& edit) 
     }
     if (name == "protection" && k.name == "alignment") insertAt = k.end;
   }
-  body.insert(insertAt, edit("<" + El(name) + "/>"));
+  body.insert(insertAt, edit(Open(name) + "/>"));
   return body;
 }
 
 std::uint32_t Styles::Make(std::uint32_t from, const CellFormat& old, const CellFormat& f) {
   std::string xf =
-      cellXfs_.empty() ? "<" + El("xf") + " numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>" : cellXfs_[from];
+      cellXfs_.empty() ? Open("xf") + " numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>" : cellXfs_[from];
   const std::size_t tagEnd = TagEnd(xf, 0, part_);
   std::string tag = xf.substr(0, tagEnd);
   std::string body = xf.substr(tagEnd);
@@ -98,7 +110,7 @@ std::uint32_t Styles::Make(std::uint32_t from, const CellFormat& old, const Cell
   }
   if (f.bold != old.bold || f.colorIndex != old.colorIndex || f.underline != old.underline) {
     const auto id = static_cast<std::size_t>(std::atol(Attr(tag, "fontId").c_str()));
-    fonts_.push_back(Font(id < fonts_.size() ? fonts_[id] : "<" + El("font") + "/>", old, f));
+    fonts_.push_back(Font(id < fonts_.size() ? fonts_[id] : Open("font") + "/>", old, f));
     tag = SetAttr(tag, "fontId", std::to_string(fonts_.size() - 1));
     tag = SetAttr(tag, "applyFont", "1");
   }
@@ -120,7 +132,7 @@ std::uint32_t Styles::Make(std::uint32_t from, const CellFormat& old, const Cell
     if (tag.ends_with("/>")) {
       tag.erase(tag.size() - 2);
       tag += ">";
-      body = "</" + El("xf") + ">";
+      body = Close("xf");
     }
     if (align) {
       tag = SetAttr(tag, "applyAlignment", "1");
@@ -155,7 +167,7 @@ std::string Styles::Font(const std::string& from, const CellFormat& old, const C
   if (tag.ends_with("/>")) {
     tag.erase(tag.size() - 2);
     tag += ">";
-    body = "</" + El("font") + ">";
+    body = Close("font");
   }
   const std::vector<Element> kids = Children(body, 0, body.rfind("</"), part_);
   std::string kept;
@@ -164,26 +176,26 @@ std::string Styles::Font(const std::string& from, const CellFormat& old, const C
     if (!replaced) kept += body.substr(k.begin, k.end - k.begin);
   }
   std::string own;
-  if (bold && f.bold) own += "<" + El("b") + "/>";
+  if (bold && f.bold) own += Open("b") + "/>";
   if (const std::string_view u = UnderlineName(f.underline); underline && !u.empty() && u != "none") {
-    own += "<" + El("u") + (u == "single" ? std::string() : " val=\"" + std::string(u) + "\"") + "/>";
+    own += Open("u") + (u == "single" ? std::string() : " val=\"" + std::string(u) + "\"") + "/>";
   }
   if (color && f.colorIndex >= 1 && f.colorIndex <= 56)
-    own += "<" + El("color") + " rgb=\"FF" + Hex(PaletteColor(f.colorIndex)) + "\"/>";
-  return tag + own + kept + "</" + El("font") + ">";
+    own += Open("color") + " rgb=\"FF" + Hex(PaletteColor(f.colorIndex)) + "\"/>";
+  return tag + own + kept + Close("font");
 }
 
 std::string Styles::Fill(const CellFormat& f) const {
   const std::string p = El("patternFill");
-  if (f.pattern == xl::xlNone) return "<" + El("fill") + "><" + p + " patternType=\"none\"/></" + El("fill") + ">";
+  if (f.pattern == xl::xlNone) return Open("fill") + "><" + p + " patternType=\"none\"/></" + El("fill") + ">";
   const std::string type = f.pattern == xl::xlPatternGray16 ? "gray125" : "solid";
-  return "<" + El("fill") + "><" + p + " patternType=\"" + type + "\"><" + El("fgColor") + " rgb=\"FF" +
+  return Open("fill") + "><" + p + " patternType=\"" + type + "\"><" + El("fgColor") + " rgb=\"FF" +
          Hex(OleToRgb(f.interiorColor)) + "\"/><" + El("bgColor") + " indexed=\"64\"/></" + p + "></" + El("fill") +
          ">";
 }
 
 std::string Styles::Border(const CellFormat& f) const {
-  std::string b = "<" + El("border");
+  std::string b = Open("border");
   const bool down = f.borders[0].lineStyle != xl::xlLineStyleNone, up = f.borders[1].lineStyle != xl::xlLineStyleNone;
   if (up) b += " diagonalUp=\"1\"";
   if (down) b += " diagonalDown=\"1\"";
@@ -204,7 +216,7 @@ std::string Styles::Border(const CellFormat& f) const {
   edge("top", f.borders[3]);
   edge("bottom", f.borders[4]);
   edge("diagonal", f.borders[down ? 0 : 1]);
-  return b + "</" + El("border") + ">";
+  return b + Close("border");
 }
 
 long Styles::NumFmt(const Text& code) {
@@ -218,7 +230,7 @@ long Styles::NumFmt(const Text& code) {
   const long id = std::max(nextNumFmt_, 164L);
   nextNumFmt_ = id + 1;
   numFmts_[id] = EscapedAttribute(utf8);
-  numFmtsAdded_.push_back("<" + El("numFmt") + " numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" +
+  numFmtsAdded_.push_back(Open("numFmt") + " numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" +
                           EscapedAttribute(utf8) + "\"/>");
   return id;
 }
@@ -239,7 +251,7 @@ void Styles::AppendTo(std::string_view name, const std::vector<std::string>& lis
     if (empty) tag = tag.substr(0, tag.size() - 2) + ">";
     tag = SetAttr(tag, "count", count);
     if (empty) {
-      xml_.replace(e.begin, e.end - e.begin, tag + added + "</" + El(name) + ">");
+      xml_.replace(e.begin, e.end - e.begin, tag + added + Close(name));
     } else {
       xml_.insert(e.contentEnd, added);
       xml_.replace(e.begin, TagEnd(xml_, e.begin, part_) - e.begin, tag);
@@ -258,8 +270,7 @@ void Styles::AppendTo(std::string_view name, const std::vector<std::string>& lis
       break;
     }
   }
-  xml_.insert(
-      at, "<" + El(name) + " count=\"" + std::to_string(list.size() - kept) + "\">" + added + "</" + El(name) + ">");
+  xml_.insert(at, Open(name) + " count=\"" + std::to_string(list.size() - kept) + "\">" + added + Close(name));
 }
 
 }  // namespace quillary::workbook::xlsx::patch

@@ -97,7 +97,7 @@ std::vector<std::string> SheetTags(const std::string& bookXml, std::string_view 
 SheetPlaces PlaceSheets(const LoadedPackage& from, const std::vector<const LoadedSheet*>& loaded) {
   SheetPlaces s;
   const std::vector<std::int32_t>& order = from.order;
-  s.placeOf.resize(from.sheets.size());
+  s.placeOf.assign(from.sheets.size(), 0);
   for (std::size_t at = 0; at < order.size(); ++at) {
     if (order[at] >= 0) s.placeOf[static_cast<std::size_t>(order[at])] = at;
   }

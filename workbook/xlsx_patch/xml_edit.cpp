@@ -44,7 +44,9 @@ bool EndsName(char c) { return c == '>' || c == ' ' || c == '/' || c == '\t' || 
 void FindEndTag(std::string_view xml, std::string_view qname, std::size_t tagEnd, std::string_view part, Element& e) {
   int depth = 1;
   std::size_t j = tagEnd;
-  const std::string open = "<" + std::string(qname), close = "</" + std::string(qname);
+  std::string open(1, '<'), close("</");
+  open.append(qname);
+  close.append(qname);
   while (depth > 0) {
     j = xml.find(qname, j);
     if (j == std::string_view::npos || j < 2) Unreadable(part);
@@ -188,7 +190,10 @@ std::string SetAttr(std::string tag, std::string_view name, std::optional<std::s
     }
     return tag;
   }
-  if (value) tag.insert(tag.size() - (tag.ends_with("/>") ? 2 : 1), " " + std::string(name) + "=\"" + *value + "\"");
+  if (!value) return tag;
+  std::string attribute(1, ' ');
+  attribute.append(name).append("=\"").append(*value).append(1, '"');
+  tag.insert(tag.size() - (tag.ends_with("/>") ? 2 : 1), attribute);
   return tag;
 }
 
