@@ -15,7 +15,7 @@ surrounds it, so that Windows-only includes are checked on Linux too.
 A file belongs to the module whose folder is the longest prefix of its path: nested
 folders such as platform/excel/memory are modules of their own, not parts of
 platform/excel. The modules and what each may include are the table RULES below;
-README.md shows it (the part between its include-table marks, which must equal
+docs/layout.md shows it (the part between its include-table marks, which must equal
 `check_layers.py --table`).
 
     scripts/check_layers.py [--compile-commands FILE] [--root DIR]
@@ -303,10 +303,11 @@ def check(root, compile_commands=None):
 
 
 # ---------------------------------------------------------------------------------------
-# The table as README.md shows it
+# The table as docs/layout.md shows it
 
-README_BEGIN = "<!-- include table: the output of scripts/check_layers.sh --table -->"
-README_END = "<!-- end of the include table -->"
+TABLE_BEGIN = "<!-- include table: the output of scripts/check_layers.sh --table -->"
+TABLE_END = "<!-- end of the include table -->"
+LAYOUT_DOC = "docs/layout.md"
 
 
 def table():
@@ -330,17 +331,17 @@ def table():
     return "\n".join(lines) + "\n"
 
 
-def readme_problem(readme_path, shown_as):
-    """Why README.md's copy of the table is not the table, or None."""
+def shown_table_problem(path, shown_as):
+    """Why the copy of the table in the file at path is not the table, or None."""
     try:
-        with open(readme_path, encoding="utf-8") as f:
+        with open(path, encoding="utf-8") as f:
             text = f.read()
     except OSError as e:
         return f"{shown_as}: cannot be read ({e.strerror})"
-    begin, end = text.find(README_BEGIN), text.find(README_END)
+    begin, end = text.find(TABLE_BEGIN), text.find(TABLE_END)
     if begin < 0 or end < begin:
         return f"{shown_as}: the include table's marks are missing"
-    if text[begin + len(README_BEGIN) : end].strip("\n") != table().strip("\n"):
+    if text[begin + len(TABLE_BEGIN) : end].strip("\n") != table().strip("\n"):
         return f"{shown_as}: the include table differs from the rules: put in the output of scripts/check_layers.sh --table"
     return None
 
@@ -349,13 +350,13 @@ def main(argv):
     parser = argparse.ArgumentParser(description="Checks that every include is one its module may use.")
     parser.add_argument("--compile-commands", help="the compile database (compile_commands.json) to take include folders from")
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.realpath(__file__))))
-    parser.add_argument("--table", action="store_true", help="print the include table for README.md and stop")
+    parser.add_argument("--table", action="store_true", help="print the include table for docs/layout.md and stop")
     args = parser.parse_args(argv)
     if args.table:
         sys.stdout.write(table())
         return 0
     lines = check(args.root, args.compile_commands)
-    problem = readme_problem(os.path.join(args.root, "README.md"), "README.md")
+    problem = shown_table_problem(os.path.join(args.root, LAYOUT_DOC), LAYOUT_DOC)
     if problem:
         lines.append(problem)
     for line in lines:

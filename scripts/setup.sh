@@ -5,7 +5,8 @@
 #                             and libdeflate (reading and writing xlsx) and zlib,
 #                             python3-openpyxl and python3-pil (tests make xlsx files with
 #                             pictures and open the saved ones with it),
-#                             python3 and clang-format (the layering and format checks)
+#                             python3 and clang-format (the layering and format checks),
+#                             groff-base and man-db (the manual page's test reads it)
 #   scripts/setup.sh fuzz     those and clang with its libFuzzer runtime (scripts/fuzz.sh)
 #   scripts/setup.sh com      those and the Windows cross-compilers (mingw-w64, posix
 #                             threads), widl, Wine's IDL files and Wine, 64-bit and 32-bit
@@ -14,7 +15,7 @@
 #                             programs: where it does not (scripts/runs_i386.sh), only the
 #                             64-bit Wine is installed
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev googletest liborcus-dev zlib1g-dev libdeflate-dev python3-openpyxl python3-pil python3 clang-format)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev googletest liborcus-dev zlib1g-dev libdeflate-dev python3-openpyxl python3-pil python3 clang-format groff-base man-db)
 if [[ ${1:-} == fuzz ]]; then packages+=(clang libclang-rt-14-dev); fi
 if [[ ${1:-} == com ]]; then
   packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools libwine-dev wine wine64)

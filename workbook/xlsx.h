@@ -16,8 +16,8 @@
 // set-up (print area and titles, headers and footers, margins, zoom or fit to pages,
 // centring).
 //
-// What is not: see the notes a load gives (LoadXlsx below, xlsx_read.cpp) and README
-// "xlsx workbooks".
+// What is not: see the notes a load gives (LoadXlsx below, xlsx_read.cpp) and
+// docs/workbook-files.md, "xlsx workbooks".
 #pragma once
 
 #include <filesystem>

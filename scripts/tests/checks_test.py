@@ -150,8 +150,8 @@ class LayeringTest(unittest.TestCase):
                 lines = check_layers.check(tree.root, database)
                 self.assertEqual(lines, [complaint] if complaint else [])
 
-    def test_readme_must_show_the_table_that_is_checked(self):
-        begin, end = check_layers.README_BEGIN, check_layers.README_END
+    def test_the_layout_doc_must_show_the_table_that_is_checked(self):
+        begin, end = check_layers.TABLE_BEGIN, check_layers.TABLE_END
         table = check_layers.table()
         altered = table.replace("| `host` | the platform's interfaces |", "| `host` | the whole platform |")
         self.assertNotEqual(altered, table)
@@ -160,8 +160,8 @@ class LayeringTest(unittest.TestCase):
             (f"# Layout\n\n{begin}\n{altered}{end}\n", "the include table differs from the rules"),
             (f"# Layout\n\n{table}", "the include table's marks are missing"),
         ):
-            with self.subTest(complaint=complaint), Tree({"README.md": text}) as tree:
-                problem = check_layers.readme_problem(os.path.join(tree.root, "README.md"), "README.md")
+            with self.subTest(complaint=complaint), Tree({check_layers.LAYOUT_DOC: text}) as tree:
+                problem = check_layers.shown_table_problem(os.path.join(tree.root, check_layers.LAYOUT_DOC), check_layers.LAYOUT_DOC)
                 if complaint is None:
                     self.assertIsNone(problem)
                 else:

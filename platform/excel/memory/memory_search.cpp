@@ -996,6 +996,24 @@ void SortedOrder(std::size_t n, std::vector<KeyColumn>& keys, Array<std::uint32_
       [&](const Record<K>& rec) { order[i++] = rec.row; });
 }
 
+// The order of the rows by their first key alone, into `order`, when that key tells
+// every row from every other: the keys after it then decide nothing. False (the order
+// to be made from all the keys) when two rows may share it, which rows of several
+// classes or of fewer values than rows always may.
+bool OrderedByFirstKey(std::size_t n, const KeyColumn& key, Array<std::uint32_t>& order, const Sharing& sharing) {
+  if (n < 2) return false;
+  const std::uint8_t cls = key.cls[0];
+  if (std::any_of(key.cls.begin(), key.cls.end(), [cls](std::uint8_t c) { return c != cls; })) return false;
+  const auto [least, most] = std::minmax_element(key.value.begin(), key.value.end());
+  if (*most - *least < n - 1) return false;
+  std::vector<KeyColumn> alone{key};
+  if (!PackedOrder(n, alone, order, sharing)) return false;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (key.value[order[i]] == key.value[order[i - 1]]) return false;
+  }
+  return true;
+}
+
 // Applies the order to every column: the cells move one column after another through
 // one scratch column, each column's rows shared out among `threads`; then the columns,
 // independent of one another, settle (runs, index), on as many threads, and their texts
@@ -1121,15 +1139,21 @@ void MemoryWorksheet::Sort(const Area& block, const SortArgs& args) {
   const std::size_t threads = sharing.Threads(n);
   std::optional<phases::Scope> part(std::in_place, "sort-keys");
   std::vector<KeyColumn> keyColumns;
-  for (const auto& key : keys) {
+  const auto makeKeys = [&](const KeySpec& key) {
     keyColumns.push_back(MakeKeys(Col(key.col), row1, n, args.MatchCase, key.descending, sharing));
-  }
-  part.emplace("sort-order");
+  };
+  makeKeys(keys.front());
   Array<std::uint32_t> order;
-  switch (keys.size()) {
-    case 1: SortedOrder<1>(n, keyColumns, order, sharing); break;
-    case 2: SortedOrder<2>(n, keyColumns, order, sharing); break;
-    default: SortedOrder<3>(n, keyColumns, order, sharing); break;
+  // A first key of distinct values (positions, order numbers, distinct names) orders
+  // the rows alone: the later keys are not made.
+  if (keys.size() == 1 || !OrderedByFirstKey(n, keyColumns.front(), order, sharing)) {
+    for (std::size_t k = 1; k < keys.size(); ++k) makeKeys(keys[k]);
+    part.emplace("sort-order");
+    switch (keys.size()) {
+      case 1: SortedOrder<1>(n, keyColumns, order, sharing); break;
+      case 2: SortedOrder<2>(n, keyColumns, order, sharing); break;
+      default: SortedOrder<3>(n, keyColumns, order, sharing); break;
+    }
   }
   Array<std::uint32_t> newRow(n);
   InRanges(n, threads, [&](std::size_t, std::size_t begin, std::size_t end) {

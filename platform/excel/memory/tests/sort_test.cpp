@@ -207,7 +207,8 @@ TEST_F(Sort, UsesLaterKeysForTiesAndMovesWholeRows) {
 // regard to case: keys of narrow spans (a sort packs them into one number a row, with
 // the row below them or, where they leave no room, beside them) and keys of numbers far
 // apart (which it cannot pack) give the order that comparing the values one key after
-// the other gives, ties in their row order.
+// the other gives, ties in their row order; so do first keys that leave nothing to the
+// second.
 TEST_F(Sort, TwoKeysOfEveryClassSortAsTheirValuesCompare) {
   const std::vector<Variant> classes1 = {u"b", u"A", true, false, Variant(CellError::NA), Variant(), u"a", u"B"};
   const std::vector<Variant> classes2 = {u"y", u"x", Variant(), true, Variant(CellError::Div0), u"X", false};
@@ -220,7 +221,21 @@ TEST_F(Sort, TwoKeysOfEveryClassSortAsTheirValuesCompare) {
     std::vector<Variant> first;
     std::vector<Variant> second;
   };
+  // First keys of one class whose values are all apart order the rows alone; the same
+  // with a single pair alike (in values spread as widely, or texts alike but for their
+  // case) leave that pair to the second key.
+  std::vector<Variant> apart, oneAlike, texts, textsAlikeButCase;
+  for (long r = 0; r < 90; ++r) {
+    apart.emplace_back(static_cast<double>(r * 13 % 90) - 40);
+    oneAlike.emplace_back(static_cast<double>(r == 89 ? 10 : r) * 3 - 40);
+    texts.emplace_back(u"k" + vba::IntegerText(r * 11 % 90));
+    textsAlikeButCase.emplace_back((r == 89 ? u"K" : u"k") + vba::IntegerText(r == 89 ? 3 : r));
+  }
   const Keys sets[] = {
+      {"apart", apart, classes2},
+      {"one alike", oneAlike, with(classes2, {-7, 120000, 0})},
+      {"texts apart", texts, classes2},
+      {"texts alike but for case", textsAlikeButCase, classes2},
       // Whole numbers in both keys: keys and row fit into one number.
       {"whole", with(classes1, {3, -40}), with(classes2, {-7, 120000, 0})},
       // Numbers close together but not whole in the first key: the keys fill most of the
