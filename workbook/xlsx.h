@@ -1,5 +1,5 @@
 // xlsx workbooks: read with liborcus's zip-free SAX parser over the parts that
-// xlsx_zip.h inflates; saved into the package they were loaded from (xlsx_patch.cpp,
+// xlsx_zip.h inflates; saved into the package they were loaded from (xlsx_patch/,
 // a small empty one for a workbook made otherwise), with what the run changed written
 // into it (xlsx_save.cpp saves the file).
 //

@@ -1,6 +1,6 @@
 // What a workbook loaded from an xlsx file keeps of that file for its save: the package
 // as it was read, where each sheet's part lies, the style record each cell had, and how
-// each sheet and the workbook stood once loaded. The save (xlsx_patch.cpp) copies every
+// each sheet and the workbook stood once loaded. The save (xlsx_patch/) copies every
 // part the run did not change as it stands and writes only what changed into the rest.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Saving xlsx files: the package the workbook was loaded from (or a small empty one)
-// with what the run changed written into it (xlsx_patch.cpp), into a new file beside
+// with what the run changed written into it (xlsx_patch/), into a new file beside
 // the target that then takes its place; and what a file holds that a save would lose.
 #include <fcntl.h>
 #include <stdio.h>
