@@ -1,5 +1,5 @@
 // What a workbook loaded from an xlsx file keeps of that file for its save: the package
-// as it was read, where each sheet's part lies, the style record each cell had, and how
+// as it was read (on disk), where each sheet's part lies, the style record each cell had, and how
 // each sheet and the workbook stood once loaded. The save (xlsx_patch.cpp) copies every
 // part the run did not change as it stands and writes only what changed into the rest.
 #pragma once
@@ -15,6 +15,7 @@
 #include "platform/excel/memory/memory.h"
 #include "workbook/save_transaction.h"
 #include "workbook/sheet_layout.h"
+#include "workbook/xlsx_zip.h"
 
 namespace quillary::workbook::xlsx {
 
@@ -67,7 +68,12 @@ struct LoadedSheet {
 };
 
 struct LoadedPackage {
-  std::string bytes;  // the file
+  // The file's bytes: on disk where it was read from a file (its parts read again as a
+  // save needs them), else in memory.
+  std::shared_ptr<const HeldArchive> held;
+  std::string bytes;
+  std::uintmax_t size = 0;  // the file's size and ContentDigest
+  std::uint64_t digest = 0;
   std::string bookPart, stylesPart, stringsPart;
   std::string macros;                       // the macros part ("xl/vbaProject.bin"), "" without one
   std::vector<xl::memory::CellFormat> xfs;  // the style records (cellXfs) as the workbook reads them
@@ -84,6 +90,9 @@ struct LoadedPackage {
   // one stays active, a save keeps the file's active tab and selected tabs.
   std::int32_t activeElsewhere = -1, activeInstead = 0;
   std::string book;  // BookFingerprint once loaded
+
+  // The file as an archive.
+  ZipArchive Archive() const { return held ? ZipArchive(held) : ZipArchive(bytes, UINT64_MAX, UINT64_MAX); }
 };
 
 // A digest of one cell's value and formula, and of the cells of an area: equal when

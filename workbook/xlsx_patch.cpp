@@ -2423,7 +2423,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
   }
   if (!lost.empty() && !evenLosing) return std::nullopt;
 
-  const ZipArchive zip(from.bytes, UINT64_MAX, UINT64_MAX);
+  const ZipArchive zip = from.Archive();
   Parts parts(zip);
   const std::set<std::string> reachableBefore = parts.Reachable();
   // A package without a style part gets one when a cell needs a record of its own.

@@ -1949,6 +1949,55 @@ TEST(PartDeflater, APartMadeAPieceAtATimeReadsBackWhole) {
   }
 }
 
+// A workbook loaded from an xlsx file writes the parts the run did not change as the
+// file held them when it was loaded, whatever became of the file since: written over in
+// place, replaced, removed, or saved over by the workbook itself.
+TEST_F(Xlsx, ASaveCopiesThePartsAsLoadedWhateverBecameOfTheFile) {
+  const std::string unknown = "the bytes of a part this program does not know";
+  std::string file;
+  {
+    const std::string made =
+        Workbook(OneSheetBook(), {Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")});
+    const xlsx::ZipArchive zip(made);
+    xlsx::ZipWriter w;
+    for (const xlsx::ZipEntry& e : zip.Entries()) w.Add(e, zip.RawData(e));
+    w.AddDeflated("custom/kept.bin", unknown);
+    file = w.Finish();
+  }
+  enum class Then { kWrittenInPlace, kReplaced, kRemoved, kSavedOver };
+  for (const Then then : {Then::kWrittenInPlace, Then::kReplaced, Then::kRemoved, Then::kSavedOver}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    const fs::path loaded = dir / "loaded.xlsx", copy = dir / "copy.xlsx";
+    WriteText(loaded, file);
+    fs::remove(copy);
+    xl::Workbook& book = Load(*app, loaded);
+    book.ActiveSheet().Range(u"A2").SetValue(2.0);
+    switch (then) {
+      case Then::kWrittenInPlace: {
+        std::fstream out(loaded, std::ios::binary | std::ios::in | std::ios::out);
+        out << std::string(file.size(), 'x');
+        break;
+      }
+      case Then::kReplaced:
+        WriteText(dir / "other.xlsx", "another file");
+        fs::rename(dir / "other.xlsx", loaded);
+        break;
+      case Then::kRemoved: fs::remove(loaded); break;
+      case Then::kSavedOver:
+        SaveXlsx(book, loaded, notes);
+        book.ActiveSheet().Range(u"A3").SetValue(3.0);
+        break;
+    }
+    SaveXlsx(book, copy, notes);
+    const std::string bytes = ReadText(copy);
+    EXPECT_EQ(xlsx::ZipArchive(bytes).Read("custom/kept.bin"), unknown);
+    auto other = xl::memory::CreateApplication();
+    xl::Worksheet& saved = Load(*other, copy).ActiveSheet();
+    EXPECT_EQ(saved.Range(u"A1").Value(), Variant(1.0));
+    EXPECT_EQ(saved.Range(u"A2").Value(), Variant(2.0));
+  }
+}
+
 // A package written in pieces has the digest of its bytes laid end to end, however
 // they are cut (empty pieces, pieces shorter than a step of the digest, a word that
 // runs over several pieces).
@@ -1968,6 +2017,26 @@ TEST(PackagePieces, ThePiecesDigestIsTheWholes) {
     EXPECT_EQ(ContentDigest(pieces), ContentDigest(whole)) << cuts.size() << " cuts";
   }
   EXPECT_EQ(ContentDigest(std::vector<std::string>{"", ""}), ContentDigest(""));
+}
+
+// A file read a piece at a time has the digest of its bytes when it holds as many as
+// told, and none when it holds more or fewer or cannot be read.
+TEST(PackagePieces, AFilesDigestIsItsBytesWhenItHoldsTheSizeTold) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{5} << 19) + 3; ++i) bytes += std::to_string(i * 7919) + ",";
+  const fs::path file = dir / "f.bin";
+  WriteText(file, bytes);
+  struct Case {
+    fs::path path;
+    std::uintmax_t size;
+    std::optional<std::uint64_t> digest;
+  };
+  for (const Case& c : {Case{file, bytes.size(), ContentDigest(bytes)}, Case{file, bytes.size() - 1, std::nullopt},
+                        Case{file, bytes.size() + 1, std::nullopt}, Case{dir / "none", 0, std::nullopt},
+                        Case{dir.Path(), 0, std::nullopt}}) {
+    EXPECT_EQ(FileDigest(c.path, c.size), c.digest) << c.path << " " << c.size;
+  }
 }
 
 // What a handler of XmlReader is given, written out: tags with their attributes, text.
