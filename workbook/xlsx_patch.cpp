@@ -701,6 +701,13 @@ class Parts {
     if (removed_.contains(part)) return {};
     return zip_.Read(part, false);
   }
+  // A sheet part with nothing inside its sheetData element, its rows never held whole.
+  std::string ReadWithoutRows(const std::string& part) const {
+    if (replaced_.contains(part) || deflated_.contains(part) || removed_.contains(part) || !zip_.Has(part)) {
+      return Read(part);
+    }
+    return WithoutSheetData(zip_, part);
+  }
   void Put(const std::string& part, std::string data) {
     Putting(part);
     deflated_.erase(part);
@@ -2559,7 +2566,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     for (const std::size_t at : keptAfter[i + 1]) sheetsXml += sheetTags[at];
     // The tab selected: the active sheet's alone.
     bool selected = static_cast<long>(i) + 1 == active;
-    std::string xml = parts.Read(part);
+    std::string xml = parts.ReadWithoutRows(part);
     const Root root = RootOf(xml, part);
     bool wasSelected = false;
     for (const Element& e : Children(xml, root.element.contentBegin, root.element.contentEnd, part)) {
@@ -2575,6 +2582,8 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     const bool anything = p.cells || p.cols || p.merges || p.filter || p.protection || p.selection || p.links ||
                           p.page || p.comments || selected != wasSelected;
     if (!anything) continue;
+    // The rows stay, or cells of them are kept as they stand.
+    if (!p.cells || (p.loaded && !p.loaded->keptCells.empty())) xml = parts.Read(part);
     const std::string& sp = root.prefix;
     std::optional<DeflatedPart> made;
     try {

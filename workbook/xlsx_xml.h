@@ -347,6 +347,13 @@ std::string RelOfType(const std::map<std::string, Relation>& rels, std::string_v
 // they name none); it may be missing.
 std::string BookPartOf(const ZipArchive& zip);
 
+// The sheet part `part` with nothing inside its sheetData element (its rows), inflated a
+// piece at a time so that the rows are never held: for a sheet whose rows are written
+// anew. The element is told as a writer into the part tells it (the root's child of that
+// name, comments and declarations passed over, and its end tag found past those of
+// elements of the same name nested in it). The whole part where it has no such element.
+std::string WithoutSheetData(const ZipArchive& zip, std::string_view part);
+
 // ----- writing -----
 
 // Appends UTF-8 text escaped for XML content (or, with `attribute`, an attribute's
