@@ -748,7 +748,7 @@ class Parts {
       if (replaced_.contains(e.name) || deflated_.contains(e.name)) {
         add(e.name);
       } else {
-        w.Add(e, zip_.RawData(e));
+        w.Add(e, zip_.RawBlocks(e));
       }
     }
     for (const std::string& part : added_) add(part);

@@ -231,7 +231,9 @@ bool NameEnds(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' || 
 // depth falls to 0; npos when more must come first (`j` and `depth` then tell where the
 // search goes on).
 std::size_t ElementEnd(std::string_view xml, std::string_view qname, std::size_t& j, int& depth) {
-  const std::string open = "<" + std::string(qname), close = "</" + std::string(qname);
+  std::string open = "<", close = "</";
+  open.append(qname);
+  close.append(qname);
   while (depth > 0) {
     const void* found = ::memmem(xml.data() + j, xml.size() - j, qname.data(), qname.size());
     if (found == nullptr) {

@@ -199,6 +199,16 @@ std::string_view ZipArchive::RawData(const ZipEntry& e) const {
   return data_.substr(start, e.compressedSize);
 }
 
+std::vector<std::string> ZipArchive::RawBlocks(const ZipEntry& e) const {
+  std::vector<std::string> blocks(1);
+  if (held_) {
+    held_->ReadRaw(index_.at(e.name), blocks.front());
+  } else {
+    blocks.front().assign(RawData(e));
+  }
+  return blocks;
+}
+
 std::uint64_t ZipArchive::FirstRoom(std::string_view name) const {
   const auto it = index_.find(std::string(name));
   if (it == index_.end()) return 0;

@@ -71,6 +71,9 @@ class ZipArchive {
   void ReadPieces(std::string_view name, std::size_t chunk, const std::function<void(std::string_view)>& use) const;
   // The raw bytes of the entry's data (compressed), for copying it into another archive.
   std::string_view RawData(const ZipEntry& entry) const;
+  // The same in blocks that ZipWriter::Add lays in its archive as they are: a part read
+  // from a held file is not copied once more.
+  std::vector<std::string> RawBlocks(const ZipEntry& entry) const;
 
  private:
   std::string_view data_;
