@@ -708,6 +708,24 @@ class Parts {
     }
     return WithoutSheetData(zip_, part);
   }
+  // A sheet part read by ReadWithoutRows and edited since, with the rows the part holds
+  // put back into its sheetData element.
+  std::string WithRows(const std::string& part, std::string edited) const {
+    if (replaced_.contains(part) || deflated_.contains(part) || removed_.contains(part) || !zip_.Has(part)) {
+      return edited;
+    }
+    const Root root = RootOf(edited, part);
+    for (const Element& e : Children(edited, root.element.contentBegin, root.element.contentEnd, part)) {
+      if (e.name != "sheetData") continue;
+      std::string whole;
+      whole.reserve(edited.size() + zip_.Size(part));
+      whole.append(edited, 0, e.contentBegin);
+      WithoutSheetData(zip_, part, [&](std::string_view rows) { whole.append(rows); });
+      whole.append(edited, e.contentBegin);
+      return whole;
+    }
+    return edited;
+  }
   void Put(const std::string& part, std::string data) {
     Putting(part);
     deflated_.erase(part);
@@ -2582,8 +2600,8 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     const bool anything = p.cells || p.cols || p.merges || p.filter || p.protection || p.selection || p.links ||
                           p.page || p.comments || selected != wasSelected;
     if (!anything) continue;
-    // The rows stay, or cells of them are kept as they stand.
-    if (!p.cells || (p.loaded && !p.loaded->keptCells.empty())) xml = parts.Read(part);
+    // Cells of the rows are kept as they stand.
+    if (p.cells && p.loaded && !p.loaded->keptCells.empty()) xml = parts.Read(part);
     const std::string& sp = root.prefix;
     std::optional<DeflatedPart> made;
     try {
@@ -2747,7 +2765,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     if (made) {
       parts.Put(part, std::move(*made));
     } else {
-      parts.Put(part, std::move(xml));
+      parts.Put(part, parts.WithRows(part, std::move(xml)));
     }
   }
   sheetsXml += "</" + bp + "sheets>";

@@ -269,7 +269,8 @@ std::size_t ElementEnd(std::string_view xml, std::string_view qname, std::size_t
 
 }  // namespace
 
-std::string WithoutSheetData(const ZipArchive& zip, std::string_view part) {
+std::string WithoutSheetData(const ZipArchive& zip, std::string_view part,
+                             const std::function<void(std::string_view)>& held) {
   // The part as it comes, the rows left out: first the head, searched for the start tag
   // of the sheetData element; then the rows, searched for its end tag and dropped; then
   // the rest.
@@ -350,11 +351,13 @@ std::string WithoutSheetData(const ZipArchive& zip, std::string_view part) {
       // an end tag's name is read after.
       const std::size_t keep = 2 + qname.size();
       if (j > keep) {
+        if (held) held(std::string_view(rows).substr(0, j - keep));
         rows.erase(0, j - keep);
         j = keep;
       }
       return;
     }
+    if (held) held(std::string_view(rows).substr(0, close));
     out.append(rows, close);
     rows.clear();
     stage = Stage::kRest;

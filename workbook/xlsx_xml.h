@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <orcus/sax_parser.hpp>
 #include <string>
@@ -352,7 +353,9 @@ std::string BookPartOf(const ZipArchive& zip);
 // anew. The element is told as a writer into the part tells it (the root's child of that
 // name, comments and declarations passed over, and its end tag found past those of
 // elements of the same name nested in it). The whole part where it has no such element.
-std::string WithoutSheetData(const ZipArchive& zip, std::string_view part);
+// `rows`, when given, is called with what the element holds, a piece at a time.
+std::string WithoutSheetData(const ZipArchive& zip, std::string_view part,
+                             const std::function<void(std::string_view)>& rows = {});
 
 // ----- writing -----
 

@@ -2040,8 +2040,9 @@ TEST(PackagePieces, AFilesDigestIsItsBytesWhenItHoldsTheSizeTold) {
 }
 
 // A sheet part read without its rows is the part with nothing inside its sheetData
-// element, however the pieces it is inflated in cut it; a part without one is read
-// whole, and one whose sheetData does not end is refused.
+// element, however the pieces it is inflated in cut it, and the rows are what the
+// element held; a part without one is read whole, and one whose sheetData does not end
+// is refused.
 TEST(SheetPartWithoutRows, IsThePartWithAnEmptySheetData) {
   const std::string ns = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
   const std::string row = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>sheetData</t></is></c></row>)";
@@ -2051,26 +2052,32 @@ TEST(SheetPartWithoutRows, IsThePartWithAnEmptySheetData) {
   while (head.size() + many.size() + row.size() < (std::size_t{2} << 20) - 5) many += row;
   many.append((std::size_t{2} << 20) - 5 - head.size() - many.size(), ' ');
   struct Case {
-    std::string part, expected;
+    std::string part, expected, rows;
   };
   const Case cases[] = {
       {"<?xml version=\"1.0\"?>\n<worksheet" + ns + "><sheetViews><sheetView/></sheetViews><sheetData>" + row + row +
            "</sheetData><pageMargins/></worksheet>",
        "<?xml version=\"1.0\"?>\n<worksheet" + ns +
-           "><sheetViews><sheetView/></sheetViews><sheetData></sheetData><pageMargins/></worksheet>"},
+           "><sheetViews><sheetView/></sheetViews><sheetData></sheetData><pageMargins/></worksheet>",
+       row + row},
       {"<x:worksheet xmlns:x=\"m\"><!-- <x:sheetData>" + row + "</x:sheetData> --><x:cols><x:col/></x:cols>" +
            "<x:sheetData a='>'>" + row + "</x:sheetData ></x:worksheet>",
        "<x:worksheet xmlns:x=\"m\"><!-- <x:sheetData>" + row + "</x:sheetData> --><x:cols><x:col/></x:cols>" +
-           "<x:sheetData a='>'></x:sheetData ></x:worksheet>"},
-      {head + many + "</sheetData><extLst/></worksheet>", head + "</sheetData><extLst/></worksheet>"},
+           "<x:sheetData a='>'></x:sheetData ></x:worksheet>",
+       row},
+      {head + many + "</sheetData><extLst/></worksheet>", head + "</sheetData><extLst/></worksheet>", many},
       {"<worksheet" + ns + "><sheetData/><sheetData>" + row + "</sheetData></worksheet>",
-       "<worksheet" + ns + "><sheetData/><sheetData>" + row + "</sheetData></worksheet>"},
+       "<worksheet" + ns + "><sheetData/><sheetData>" + row + "</sheetData></worksheet>", ""},
       {"<worksheet" + ns + "><dimension ref=\"A1\"/></worksheet>",
-       "<worksheet" + ns + "><dimension ref=\"A1\"/></worksheet>"},
+       "<worksheet" + ns + "><dimension ref=\"A1\"/></worksheet>", ""},
   };
   for (const Case& c : cases) {
     const std::string file = xlsx::MakeZip({{"s.xml", c.part}});
-    EXPECT_EQ(xlsx::WithoutSheetData(xlsx::ZipArchive(file), "s.xml"), c.expected) << c.part.substr(0, 200);
+    std::string rows;
+    EXPECT_EQ(xlsx::WithoutSheetData(xlsx::ZipArchive(file), "s.xml", [&](std::string_view r) { rows += r; }),
+              c.expected)
+        << c.part.substr(0, 200);
+    EXPECT_TRUE(rows == c.rows) << c.part.substr(0, 200);
   }
   const std::string cut = xlsx::MakeZip({{"s.xml", head + many}});
   EXPECT_THROW(xlsx::WithoutSheetData(xlsx::ZipArchive(cut), "s.xml"), Failure);
