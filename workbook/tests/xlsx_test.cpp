@@ -1879,6 +1879,27 @@ TEST_F(Xlsx, AChartSheetStaysInTheFile) {
   EXPECT_EQ(saved.Read("xl/worksheets/sheet2.xml").find("tabSelected"), std::string::npos);
 }
 
+// A sheet whose selection alone the run changed keeps its rows as the file wrote them,
+// byte for byte, around the view written anew.
+TEST_F(Xlsx, ASheetWhoseViewAloneChangedKeepsItsRowsAsWritten) {
+  const std::string rows =
+      R"(<row r="1" spans="1:2" x14ac:dyDescent="0.25"><c r="A1" t="inlineStr"><is><t xml:space="preserve"> a </t>)"
+      R"(</is></c><!-- a note --><c r="B1"><v>1</v></c></row>)"
+      "\n  <row r=\"3\"><c r=\"A3\" s=\"0\"><v>3</v></c></row>";
+  const std::string sheet = Sheet(
+      R"(<sheetViews><sheetView workbookViewId="0"><selection activeCell="A1" sqref="A1"/></sheetView>)"
+      R"(</sheetViews><sheetData>)" +
+      rows + "</sheetData><pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0\" footer=\"0\"/>");
+  WriteText(dir / "view.xlsx", Workbook(OneSheetBook(), {sheet}));
+  xl::Workbook& book = Load(*app, dir / "view.xlsx");
+  book.ActiveSheet().Range(u"B3").Select();
+  SaveXlsx(book, dir / "view.xlsx", notes);
+  const std::string bytes = ReadText(dir / "view.xlsx");
+  const std::string saved = xlsx::ZipArchive(bytes).Read("xl/worksheets/sheet1.xml");
+  EXPECT_NE(saved.find("<sheetData>" + rows + "</sheetData><pageMargins"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"(activeCell="B3")"), std::string::npos) << saved;
+}
+
 // A sheet's custom views hold selections, page set-ups and filters of their own: none
 // of them is the sheet's.
 TEST_F(Xlsx, ACustomViewIsNotTheSheetsOwn) {
