@@ -205,10 +205,6 @@ std::string BookPartOf(const ZipArchive& zip) {
   return part.empty() ? "xl/workbook.xml" : part;
 }
 
-namespace {
-
-// The end of the tag that starts at `at` ('<'), after its '>', quotes passed over; npos
-// when it has not come yet.
 std::size_t TagEndIn(std::string_view xml, std::size_t at) {
   char quote = 0;
   for (std::size_t i = at + 1; i < xml.size(); ++i) {
@@ -223,6 +219,8 @@ std::size_t TagEndIn(std::string_view xml, std::size_t at) {
   }
   return std::string_view::npos;
 }
+
+namespace {
 
 bool NameEnds(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\n' || c == '\r'; }
 

@@ -348,6 +348,10 @@ std::string RelOfType(const std::map<std::string, Relation>& rels, std::string_v
 // they name none); it may be missing.
 std::string BookPartOf(const ZipArchive& zip);
 
+// The end of the tag that starts at `at` ('<' in `xml`), after its '>', quoted values
+// passed over; npos when `xml` ends before it.
+std::size_t TagEndIn(std::string_view xml, std::size_t at);
+
 // The sheet part `part` with nothing inside its sheetData element (its rows), inflated a
 // piece at a time so that the rows are never held: for a sheet whose rows are written
 // anew. The element is told as a writer into the part tells it (the root's child of that
