@@ -7,8 +7,8 @@
 //            whole process: its wall time, and of it the load phase and the rest (the
 //            gathering, sorting, counting and rendering of the Get/Try, and the exit),
 //            from QUILLARY_PHASES=1.
-// The CSV row is the reference the xlsx row is read beside. Then, for a workbook of C
-// such columns, each in a child process of its own:
+// The CSV row is the reference the xlsx row is read beside. Before those, for a
+// workbook of C such columns, each in a child process of its own:
 //   made/loaded  the memory the workbook holds (resident, MB) once made, or once loaded
 //                from the folder or the xlsx file the rows above saved;
 //   save s       the time SaveWorkbook takes: to a new folder, to a new xlsx file, over
@@ -203,6 +203,12 @@ int main(int argc, char** argv) {
   fs::create_directories(scratch);
   int status = 0;
   try {
+    // The saves first, while this process holds little that their processes could share.
+    std::printf("%9s %4s  %-12s %9s %9s %9s  %s\n", "N", "cols", "save", "held MB", "save s", "peak MB", "digest");
+    for (const std::int64_t n : sizes) {
+      if (!MeasureSaves(n, cols, scratch)) throw std::runtime_error("a save failed");
+    }
+    std::printf("\n");
     std::printf("%9s  %-6s %9s %9s %10s %9s %9s %11s\n", "N", "format", "bytes", "save s", "load s", "get s",
                 "get load", "get rest s");
     for (const std::int64_t n : sizes) {
@@ -225,10 +231,6 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(bytes), save, load, get.wall, get.load, get.wall - get.load);
         std::fflush(stdout);
       }
-    }
-    std::printf("\n%9s %4s  %-12s %9s %9s %9s  %s\n", "N", "cols", "save", "held MB", "save s", "peak MB", "digest");
-    for (const std::int64_t n : sizes) {
-      if (!MeasureSaves(n, cols, scratch)) throw std::runtime_error("a save failed");
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quillary_load_bench: %s\n", e.what());

@@ -77,10 +77,7 @@ struct LoadedPackage {
   std::string bookPart, stylesPart, stringsPart;
   std::string macros;                       // the macros part ("xl/vbaProject.bin"), "" without one
   std::vector<xl::memory::CellFormat> xfs;  // the style records (cellXfs) as the workbook reads them
-  // The shared strings as the cells read them.
-  std::u16string chars;
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  std::vector<LoadedSheet> sheets;  // in the workbook's order
+  std::vector<LoadedSheet> sheets;          // in the workbook's order
   // The sheets the workbook part lists, in its order: each worksheet's index in `sheets`,
   // -1 for a sheet the workbook does not hold (a chart or dialog sheet), which a save
   // keeps where it stands.
@@ -94,6 +91,15 @@ struct LoadedPackage {
   // The file as an archive.
   ZipArchive Archive() const { return held ? ZipArchive(held) : ZipArchive(bytes, UINT64_MAX, UINT64_MAX); }
 };
+
+// The shared strings of a package as the cells read them.
+struct SharedStrings {
+  std::u16string chars;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  TextView At(std::size_t i) const { return TextView(chars).substr(spans[i].first, spans[i].second); }
+};
+// Those of the part `part` of `zip` (none for ""); a save reads them again as it needs them.
+SharedStrings ReadSharedStrings(const ZipArchive& zip, const std::string& part);
 
 // A digest of one cell's value and formula, and of the cells of an area: equal when
 // they are as they were.

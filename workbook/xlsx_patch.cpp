@@ -898,12 +898,14 @@ class SharedIndex {
  public:
   explicit SharedIndex(const LoadedPackage& p) : p_(p) {}
   std::optional<std::uint32_t> Find(TextView t) {
-    if (p_.spans.empty()) return std::nullopt;
-    if (map_.empty()) {
-      map_.reserve(p_.spans.size());
-      for (std::size_t i = 0; i < p_.spans.size(); ++i) {
-        map_.emplace(TextView(p_.chars).substr(p_.spans[i].first, p_.spans[i].second), static_cast<std::uint32_t>(i));
-      }
+    if (!read_) {
+      // Read again from the package as the first text is looked up: the workbook keeps
+      // no copy of them.
+      read_ = true;
+      strings_ = ReadSharedStrings(p_.Archive(), p_.stringsPart);
+      map_.reserve(strings_.spans.size());
+      for (std::size_t i = 0; i < strings_.spans.size(); ++i)
+        map_.emplace(strings_.At(i), static_cast<std::uint32_t>(i));
     }
     const auto it = map_.find(t);
     return it == map_.end() ? std::nullopt : std::optional(it->second);
@@ -911,6 +913,8 @@ class SharedIndex {
 
  private:
   const LoadedPackage& p_;
+  bool read_ = false;
+  SharedStrings strings_;
   std::unordered_map<TextView, std::uint32_t> map_;
 };
 
