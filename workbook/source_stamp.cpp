@@ -76,48 +76,63 @@ std::optional<Entry> EntryOf(const fs::path& path) {
 
 }  // namespace
 
-std::uint64_t ContentDigest(std::string_view data) {
-  std::uint64_t h = data.size();
+ContentDigester::ContentDigester(std::uint64_t size) : h_(size) {}
+
+void ContentDigester::Add(std::string_view piece) {
   std::size_t at = 0;
-  for (; at + 8 <= data.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data.data() + at, 8);
-    h = Mix(h, word);
+  if (held_ > 0) {
+    at = std::min<std::size_t>(8 - held_, piece.size());
+    std::memcpy(word_ + held_, piece.data(), at);
+    held_ += at;
+    if (held_ < 8) return;
+    std::uint64_t w;
+    std::memcpy(&w, word_, 8);
+    h_ = Mix(h_, w);
+    held_ = 0;
   }
+  for (; at + 8 <= piece.size(); at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, piece.data() + at, 8);
+    h_ = Mix(h_, w);
+  }
+  held_ = piece.size() - at;
+  if (held_ > 0) std::memcpy(word_, piece.data() + at, held_);
+}
+
+std::uint64_t ContentDigester::Finish() const {
   std::uint64_t tail = 0;
-  std::memcpy(&tail, data.data() + at, data.size() - at);
-  return Mix(h, tail);
+  if (held_ > 0) std::memcpy(&tail, word_, held_);
+  return Mix(h_, tail);
+}
+
+std::uint64_t ContentDigest(std::string_view data) {
+  ContentDigester digest(data.size());
+  digest.Add(data);
+  return digest.Finish();
 }
 
 std::uint64_t ContentDigest(std::span<const std::string> pieces) {
-  std::uint64_t h = 0;
-  for (const std::string& piece : pieces) h += piece.size();
-  // The bytes of a word that an earlier piece began.
-  char word[8];
-  std::size_t held = 0;
-  for (const std::string& piece : pieces) {
-    std::size_t at = 0;
-    if (held > 0) {
-      at = std::min<std::size_t>(8 - held, piece.size());
-      std::memcpy(word + held, piece.data(), at);
-      held += at;
-      if (held < 8) continue;
-      std::uint64_t w;
-      std::memcpy(&w, word, 8);
-      h = Mix(h, w);
-      held = 0;
-    }
-    for (; at + 8 <= piece.size(); at += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, piece.data() + at, 8);
-      h = Mix(h, w);
-    }
-    held = piece.size() - at;
-    std::memcpy(word, piece.data() + at, held);
+  std::uint64_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  ContentDigester digest(size);
+  for (const std::string& piece : pieces) digest.Add(piece);
+  return digest.Finish();
+}
+
+std::optional<std::uint64_t> FileDigest(const fs::path& path, std::uintmax_t size) {
+  ContentDigester digest(size);
+  std::uintmax_t got = 0;
+  try {
+    ReadPlainFilePieces(path, [&](std::string_view piece) {
+      got += piece.size();
+      if (got > size) throw Failure("longer than stamped");
+      digest.Add(piece);
+    });
+  } catch (const Failure&) {
+    return std::nullopt;
   }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, word, held);
-  return Mix(h, tail);
+  if (got != size) return std::nullopt;
+  return digest.Finish();
 }
 
 FileStamp StampOf(const fs::path& path, std::string_view data) {
@@ -290,13 +305,14 @@ std::optional<unsigned> SavedMode(xl::Workbook& book, const fs::path& path, bool
 #endif
 }
 
+std::string ChangedSinceLoaded(const fs::path& path) {
+  return QuotedPath(path) +
+         " changed since it was loaded (another program wrote it since); nothing was written. Save to another "
+         "name, or load it again";
+}
+
 std::string ChangedSinceRead(xl::Workbook& book, const std::vector<fs::path>& replaced) {
   const SourceFiles& source = SourceOf(book);
-  const auto changedSince = [](const fs::path& path) {
-    return QuotedPath(path) +
-           " changed since it was loaded (another program wrote it since); nothing was written. Save to another "
-           "name, or load it again";
-  };
   for (const fs::path& file : replaced) {
     if (source.empty()) break;
     const fs::path path = Compared(file);
@@ -305,7 +321,7 @@ std::string ChangedSinceRead(xl::Workbook& book, const std::vector<fs::path>& re
     std::error_code linked;
     if (const fs::path named = Named(file); fs::is_symlink(fs::symlink_status(named, linked))) {
       for (const FileStamp& stamp : source) {
-        if (stamp.path == named) return changedSince(named);
+        if (stamp.path == named) return ChangedSinceLoaded(named);
       }
     }
     for (const FileStamp& stamp : source) {
@@ -318,14 +334,8 @@ std::string ChangedSinceRead(xl::Workbook& book, const std::vector<fs::path>& re
           entry->device == stamp.device && entry->inode == stamp.inode) {
         break;
       }
-      std::string data;
-      try {
-        data = ReadPlainFile(path);
-      } catch (const Failure&) {
-        ec = std::make_error_code(std::errc::io_error);
-      }
-      if (!ec && data.size() == stamp.size && ContentDigest(data) == stamp.digest) break;
-      return changedSince(path);
+      if (!ec && entry->size == stamp.size && FileDigest(path, stamp.size) == stamp.digest) break;
+      return ChangedSinceLoaded(path);
     }
   }
   return {};

@@ -44,6 +44,23 @@ std::uint64_t ContentDigest(std::string_view data);
 // The digest of the data given in pieces laid end to end.
 std::uint64_t ContentDigest(std::span<const std::string> pieces);
 
+// The same digest of data of a size told first, given a piece at a time.
+class ContentDigester {
+ public:
+  explicit ContentDigester(std::uint64_t size);
+  void Add(std::string_view piece);
+  std::uint64_t Finish() const;
+
+ private:
+  std::uint64_t h_;
+  char word_[8];  // the bytes of a word that an earlier piece began
+  std::size_t held_ = 0;
+};
+
+// The digest of the file at `path`, read a piece at a time (never held whole), when it
+// holds `size` bytes; nothing when it holds more or fewer, or cannot be read.
+std::optional<std::uint64_t> FileDigest(const std::filesystem::path& path, std::uintmax_t size);
+
 // The stamp of the file at `path` whose bytes `data` were just read from it or written
 // to it: its size and time as they stand now. A file changed in between keeps a stamp
 // whose digest is not that of its bytes, and so reads as changed.
@@ -88,5 +105,7 @@ std::optional<unsigned> SavedMode(xl::Workbook& book, const std::filesystem::pat
 // write over it, naming the file and saying that it changed since it was loaded; else
 // "". A file that no longer exists is not refused: nothing of it is lost.
 std::string ChangedSinceRead(xl::Workbook& book, const std::vector<std::filesystem::path>& replaced);
+// That reason for the file at `path`.
+std::string ChangedSinceLoaded(const std::filesystem::path& path);
 
 }  // namespace quillary::workbook

@@ -839,7 +839,7 @@ xl::Workbook& LoadWorkbook(xl::memory::MemoryApplication& app, std::span<const f
   std::string data = ReadFile(files.front());
   if (IsXlsxPath(files.front()) || KindOfFile(data) == FileKind::kPackage) {
     read.push_back(StampOf(files.front(), data));
-    return stamped(LoadXlsxData(app, data, files.front().string(), notes));
+    return stamped(LoadXlsxData(app, data, files.front().string(), notes, files.front()));
   }
   return stamped(LoadCsvFiles(app, files, read, notes, settings, std::move(data)));
 }

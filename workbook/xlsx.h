@@ -49,9 +49,11 @@ bool IsXlsmPath(const std::filesystem::path& path);
 // names of constants, formulas, deleted cells or another workbook's, rows higher than a
 // row may be.
 xl::Workbook& LoadXlsx(xl::memory::MemoryApplication& app, const std::filesystem::path& file, Notes& notes);
-// The same from the file's bytes (`name` names it in messages).
+// The same from the file's bytes (`name` names it in messages). `from`: the file they
+// were just read from; the workbook then keeps them on disk rather than in memory, and a
+// save reads the parts it copies from there.
 xl::Workbook& LoadXlsxData(xl::memory::MemoryApplication& app, std::string_view data, const std::string& name,
-                           Notes& notes);
+                           Notes& notes, const std::filesystem::path& from = {});
 
 // Saves the workbook as an xlsx file: written to a new file beside `file`, which then
 // takes its place in one step; when anything fails, what was at `file` stays as it was

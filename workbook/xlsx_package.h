@@ -1,6 +1,6 @@
 // What a workbook loaded from an xlsx file keeps of that file for its save: the package
-// as it was read, where each sheet's part lies, the style record each cell had, and how
-// each sheet and the workbook stood once loaded. The save (xlsx_patch/) copies every
+// as it was read (on disk), where each sheet's part lies, the style record each cell had,
+// and how each sheet and the workbook stood once loaded. The save (xlsx_patch/) copies every
 // part the run did not change as it stands and writes only what changed into the rest.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "platform/excel/memory/memory.h"
 #include "workbook/save_transaction.h"
 #include "workbook/sheet_layout.h"
+#include "workbook/xlsx_zip.h"
 
 namespace quillary::workbook::xlsx {
 
@@ -67,14 +68,16 @@ struct LoadedSheet {
 };
 
 struct LoadedPackage {
-  std::string bytes;  // the file
+  // The file's bytes: on disk where it was read from a file (its parts read again as a
+  // save needs them), else in memory.
+  std::shared_ptr<const HeldArchive> held;
+  std::string bytes;
+  std::uintmax_t size = 0;  // the file's size and ContentDigest
+  std::uint64_t digest = 0;
   std::string bookPart, stylesPart, stringsPart;
   std::string macros;                       // the macros part ("xl/vbaProject.bin"), "" without one
   std::vector<xl::memory::CellFormat> xfs;  // the style records (cellXfs) as the workbook reads them
-  // The shared strings as the cells read them.
-  std::u16string chars;
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  std::vector<LoadedSheet> sheets;  // in the workbook's order
+  std::vector<LoadedSheet> sheets;          // in the workbook's order
   // The sheets the workbook part lists, in its order: each worksheet's index in `sheets`,
   // -1 for a sheet the workbook does not hold (a chart or dialog sheet), which a save
   // keeps where it stands.
@@ -84,7 +87,19 @@ struct LoadedPackage {
   // one stays active, a save keeps the file's active tab and selected tabs.
   std::int32_t activeElsewhere = -1, activeInstead = 0;
   std::string book;  // BookFingerprint once loaded
+
+  // The file as an archive.
+  ZipArchive Archive() const { return held ? ZipArchive(held) : ZipArchive(bytes, UINT64_MAX, UINT64_MAX); }
 };
+
+// The shared strings of a package as the cells read them.
+struct SharedStrings {
+  std::u16string chars;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  TextView At(std::size_t i) const { return TextView(chars).substr(spans[i].first, spans[i].second); }
+};
+// Those of the part `part` of `zip` (none for ""); a save reads them again as it needs them.
+SharedStrings ReadSharedStrings(const ZipArchive& zip, const std::string& part);
 
 // A digest of one cell's value and formula, and of the cells of an area: equal when
 // they are as they were.

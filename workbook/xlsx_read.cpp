@@ -255,47 +255,6 @@ BookInfo ReadBook(const ZipArchive& zip, const std::string& part) {
 
 // ----- shared strings -----
 
-struct SharedStrings {
-  std::u16string chars;
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  TextView At(std::size_t i) const { return TextView(chars).substr(spans[i].first, spans[i].second); }
-};
-
-SharedStrings ReadSharedStrings(const ZipArchive& zip, const std::string& part) {
-  SharedStrings s;
-  if (part.empty()) return s;
-  struct H {
-    SharedStrings& s;
-    std::size_t partSize;
-    int phonetic = 0;
-    bool inT = false;
-    std::size_t start = 0;
-    void Start(Ns ns, std::string_view el, const Attributes& a) {
-      if (!IsMain(ns)) return;
-      if (el == "si") start = s.chars.size();
-      if (el == "sst" && a.Has("uniqueCount")) {
-        // Room for the strings the part says it holds, within what its size allows.
-        const auto count = static_cast<std::size_t>(std::max(0L, ToLong(a.Get("uniqueCount"))));
-        s.spans.reserve(std::min(count, partSize / 8));
-        s.chars.reserve(partSize / 4);
-      }
-      if (el == "rPh") ++phonetic;
-      if (el == "t" && phonetic == 0) inT = true;
-    }
-    void End(Ns ns, std::string_view el) {
-      if (!IsMain(ns)) return;
-      if (el == "t") inT = false;
-      if (el == "rPh") --phonetic;
-      if (el == "si") s.spans.emplace_back(start, s.chars.size() - start);
-    }
-    void Characters(std::string_view t) {
-      if (inT) AppendText(s.chars, t);
-    }
-  } h{s, zip.FirstRoom(part)};
-  XmlReader<H>(part, h).Pieces(zip, "<si>");
-  return s;
-}
-
 // ----- styles -----
 
 struct Styles {
@@ -1675,7 +1634,7 @@ void ApplyBook(xl::memory::FileBook& book, const BookInfo& info, const std::vect
 
 // How the workbook stands as loaded, for the save to tell what the run changed.
 void KeepLoaded(LoadedPackage& package, xl::memory::FileBook& book, const std::vector<xl::memory::FileSheet*>& sheets,
-                Styles& styles, SharedStrings& strings, std::string_view data) {
+                Styles& styles, std::string_view data, const ZipArchive& zip, const fs::path& from) {
   const phases::Scope timed("load xlsx keep package");
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     package.sheets[i].cells = sheets[i]->CellChanges();
@@ -1688,12 +1647,21 @@ void KeepLoaded(LoadedPackage& package, xl::memory::FileBook& book, const std::v
   }
   package.book = BookFingerprint(book);
   package.xfs = std::move(styles.xfs);
-  package.chars = std::move(strings.chars);
-  package.spans = std::move(strings.spans);
+  package.size = data.size();
+  package.digest = ContentDigest(data);
+  // The file's bytes are kept on disk, their parts read again as a save needs them; where
+  // they cannot be, or came from no file, in memory.
+  if (!from.empty()) {
+    try {
+      package.held = std::make_shared<const HeldArchive>(from, data, zip);
+      return;
+    } catch (const Failure&) {
+    }
+  }
   package.bytes = std::string(data);
 }
 
-xl::Workbook& Load(xl::memory::MemoryApplication& app, std::string_view data, Notes& notes) {
+xl::Workbook& Load(xl::memory::MemoryApplication& app, std::string_view data, const fs::path& from, Notes& notes) {
   CheckIsZip(data);
   const ZipArchive zip(data);
   auto package = PackageParts(zip, notes);
@@ -1717,7 +1685,7 @@ xl::Workbook& Load(xl::memory::MemoryApplication& app, std::string_view data, No
       }
     }
     ApplyBook(book, info, sheets, notes);
-    KeepLoaded(*package, book, sheets, styles, strings, data);
+    KeepLoaded(*package, book, sheets, styles, data, zip, from);
     SetOrigin(book, std::move(package));
   } catch (...) {
     while (!book.Closed() && book.Windows().Count() > 0) book.Windows().Item(1).Close();
@@ -1728,11 +1696,46 @@ xl::Workbook& Load(xl::memory::MemoryApplication& app, std::string_view data, No
 
 }  // namespace
 
+SharedStrings xlsx::ReadSharedStrings(const ZipArchive& zip, const std::string& part) {
+  SharedStrings s;
+  if (part.empty()) return s;
+  struct H {
+    SharedStrings& s;
+    std::size_t partSize;
+    int phonetic = 0;
+    bool inT = false;
+    std::size_t start = 0;
+    void Start(Ns ns, std::string_view el, const Attributes& a) {
+      if (!IsMain(ns)) return;
+      if (el == "si") start = s.chars.size();
+      if (el == "sst" && a.Has("uniqueCount")) {
+        // Room for the strings the part says it holds, within what its size allows.
+        const auto count = static_cast<std::size_t>(std::max(0L, ToLong(a.Get("uniqueCount"))));
+        s.spans.reserve(std::min(count, partSize / 8));
+        s.chars.reserve(partSize / 4);
+      }
+      if (el == "rPh") ++phonetic;
+      if (el == "t" && phonetic == 0) inT = true;
+    }
+    void End(Ns ns, std::string_view el) {
+      if (!IsMain(ns)) return;
+      if (el == "t") inT = false;
+      if (el == "rPh") --phonetic;
+      if (el == "si") s.spans.emplace_back(start, s.chars.size() - start);
+    }
+    void Characters(std::string_view t) {
+      if (inT) AppendText(s.chars, t);
+    }
+  } h{s, zip.FirstRoom(part)};
+  XmlReader<H>(part, h).Pieces(zip, "<si>");
+  return s;
+}
+
 xl::Workbook& LoadXlsxData(xl::memory::MemoryApplication& app, std::string_view data, const std::string& name,
-                           Notes& notes) {
+                           Notes& notes, const fs::path& from) {
   Notes found;
   try {
-    xl::Workbook& book = Load(app, data, found);
+    xl::Workbook& book = Load(app, data, from, found);
     for (std::string& n : found) notes.push_back("'" + name + "': " + std::move(n));
     return book;
   } catch (const Failure& f) {
@@ -1750,7 +1753,7 @@ xl::Workbook& LoadXlsx(xl::memory::MemoryApplication& app, const fs::path& file,
   std::string data(static_cast<std::size_t>(fs::file_size(file, ec)), '\0');
   in.read(data.data(), static_cast<std::streamsize>(data.size()));
   if (!in || ec) throw Failure("cannot read '" + file.string() + "'");
-  xl::Workbook& book = LoadXlsxData(app, data, file.string(), notes);
+  xl::Workbook& book = LoadXlsxData(app, data, file.string(), notes, file);
   const fs::path named[] = {file};
   SetSource(book, {StampOf(file, data)}, named);
   return book;

@@ -341,7 +341,7 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
   // A file there that the workbook was not loaded from (or that changed since) holds
   // what the workbook does not: it is not written over when it holds what would be lost.
   if (fs::exists(target, ec) &&
-      (origin == nullptr || fs::file_size(target, ec) != origin->bytes.size() || ReadFile(target) != origin->bytes)) {
+      (origin == nullptr || FileDigest(target, origin->size) != std::optional(origin->digest))) {
     RefuseToLoseWhatTheFileHolds(target);
   }
   Notes found;

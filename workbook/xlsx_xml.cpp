@@ -1,5 +1,8 @@
 #include "workbook/xlsx_xml.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quillary::workbook::xlsx {
 
 namespace {
@@ -200,6 +203,180 @@ std::string RelOfType(const std::map<std::string, Relation>& rels, std::string_v
 std::string BookPartOf(const ZipArchive& zip) {
   std::string part = RelOfType(ReadRels(zip, ""), "/officeDocument");
   return part.empty() ? "xl/workbook.xml" : part;
+}
+
+std::size_t TagEndIn(std::string_view xml, std::size_t at) {
+  char quote = 0;
+  for (std::size_t i = at + 1; i < xml.size(); ++i) {
+    const char c = xml[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
+bool NameEnds(char c) { return c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Finds, in `xml` from `j`, the end of the element named `qname` whose content began
+// before `j`, `depth` elements of that name being open: the start of its end tag once
+// depth falls to 0; npos when more must come first (`j` and `depth` then tell where the
+// search goes on).
+std::size_t ElementEnd(std::string_view xml, std::string_view qname, std::size_t& j, int& depth) {
+  std::string open = "<", close = "</";
+  open.append(qname);
+  close.append(qname);
+  while (depth > 0) {
+    const void* found = ::memmem(xml.data() + j, xml.size() - j, qname.data(), qname.size());
+    if (found == nullptr) {
+      j = std::max(j, xml.size() > qname.size() + 2 ? xml.size() - qname.size() - 2 : 0);
+      return std::string_view::npos;
+    }
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - xml.data());
+    const std::size_t after = at + qname.size();
+    if (after >= xml.size()) {
+      j = at;
+      return std::string_view::npos;
+    }
+    const bool isClose = at >= 2 && xml.compare(at - 2, close.size(), close) == 0;
+    const bool isOpen = !isClose && at >= 1 && xml.compare(at - 1, open.size(), open) == 0;
+    const bool whole = NameEnds(xml[after]);
+    if (whole && isClose) {
+      if (--depth == 0) return at - 2;
+      j = after;
+    } else if (whole && isOpen) {
+      const std::size_t end = TagEndIn(xml, at - 1);
+      if (end == std::string_view::npos) {
+        j = at;
+        return std::string_view::npos;
+      }
+      if (xml[end - 2] != '/') ++depth;
+      j = end;
+    } else {
+      j = after;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string WithoutSheetData(const ZipArchive& zip, std::string_view part,
+                             const std::function<void(std::string_view)>& held) {
+  // The part as it comes, the rows left out: first the head, searched for the start tag
+  // of the sheetData element; then the rows, searched for its end tag and dropped; then
+  // the rest.
+  enum class Stage { kHead, kRows, kRest } stage = Stage::kHead;
+  std::string out, rows;
+  std::size_t at = 0;  // where the search of the head goes on
+  bool inRoot = false;
+  std::string qname;  // sheetData's name as its start tag writes it
+  std::size_t j = 0;  // where the search of the rows goes on
+  int depth = 1;
+  // The head searched from `at`: the rows begin after the end of `out`, which is cut
+  // there (true); false while more must come.
+  const auto searchHead = [&]() {
+    for (;;) {
+      const std::size_t i = out.find('<', at);
+      if (i == std::string::npos) {
+        at = out.size();
+        return false;
+      }
+      if (out.size() - i < 4) return false;
+      std::string_view x(out);
+      if (x.compare(i, 4, "<!--") == 0) {
+        const std::size_t e = out.find("-->", i);
+        if (e == std::string::npos) return false;
+        at = e + 3;
+        continue;
+      }
+      const std::size_t end = TagEndIn(x, i);
+      if (end == std::string_view::npos) return false;
+      if (x.compare(i, 2, "<?") == 0 || x.compare(i, 2, "<!") == 0 || x.compare(i, 2, "</") == 0) {
+        if (x[i + 1] == '/') stage = Stage::kRest;  // the root ends: no rows to leave out
+        at = end;
+        if (stage == Stage::kRest) return false;
+        continue;
+      }
+      std::size_t n = i + 1;
+      while (n < end && !NameEnds(x[n])) ++n;
+      const std::string_view name = x.substr(i + 1, n - i - 1);
+      const bool empty = x[end - 2] == '/';
+      if (!inRoot) {
+        inRoot = true;
+        at = end;
+        if (empty) stage = Stage::kRest;
+        if (empty) return false;
+        continue;
+      }
+      const std::size_t colon = name.find(':');
+      const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+      if (local == "sheetData" && empty) {
+        stage = Stage::kRest;
+        return false;
+      }
+      if (local == "sheetData") {
+        qname = std::string(name);
+        rows = out.substr(end);
+        out.resize(end);
+        stage = Stage::kRows;
+        return true;
+      }
+      if (empty) {
+        at = end;
+        continue;
+      }
+      std::size_t from = end;
+      int open = 1;
+      const std::size_t close = ElementEnd(x, name, from, open);
+      if (close == std::string_view::npos) return false;  // searched again once more has come
+      const std::size_t closeEnd = TagEndIn(x, close);
+      if (closeEnd == std::string_view::npos) return false;
+      at = closeEnd;
+    }
+  };
+  // The rows searched for the end of the element: what follows it goes to `out`.
+  const auto searchRows = [&]() {
+    const std::size_t close = ElementEnd(rows, qname, j, depth);
+    if (close == std::string_view::npos) {
+      // What lies before the search's place is no longer needed, but for the few bytes
+      // an end tag's name is read after.
+      const std::size_t keep = 2 + qname.size();
+      if (j > keep) {
+        if (held) held(std::string_view(rows).substr(0, j - keep));
+        rows.erase(0, j - keep);
+        j = keep;
+      }
+      return;
+    }
+    if (held) held(std::string_view(rows).substr(0, close));
+    out.append(rows, close);
+    rows.clear();
+    stage = Stage::kRest;
+  };
+  zip.ReadPieces(part, std::size_t{1} << 20, [&](std::string_view piece) {
+    switch (stage) {
+      case Stage::kHead:
+        out.append(piece);
+        if (searchHead()) searchRows();
+        break;
+      case Stage::kRows:
+        rows.append(piece);
+        searchRows();
+        break;
+      case Stage::kRest: out.append(piece); break;
+    }
+  });
+  if (stage == Stage::kRows) {
+    throw Failure("cannot write into the part '" + std::string(part) + "': its XML is not as expected");
+  }
+  return out;
 }
 
 void AppendEscaped(std::string& out, std::string_view s, bool attribute) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <orcus/sax_parser.hpp>
 #include <string>
@@ -346,6 +347,19 @@ std::string RelOfType(const std::map<std::string, Relation>& rels, std::string_v
 // The package's workbook part, as its own relationships name it ("xl/workbook.xml" when
 // they name none); it may be missing.
 std::string BookPartOf(const ZipArchive& zip);
+
+// The end of the tag that starts at `at` ('<' in `xml`), after its '>', quoted values
+// passed over; npos when `xml` ends before it.
+std::size_t TagEndIn(std::string_view xml, std::size_t at);
+
+// The sheet part `part` with nothing inside its sheetData element (its rows), inflated a
+// piece at a time so that the rows are never held: for a sheet whose rows are written
+// anew. The element is told as a writer into the part tells it (the root's child of that
+// name, comments and declarations passed over, and its end tag found past those of
+// elements of the same name nested in it). The whole part where it has no such element.
+// `rows`, when given, is called with what the element holds, a piece at a time.
+std::string WithoutSheetData(const ZipArchive& zip, std::string_view part,
+                             const std::function<void(std::string_view)>& rows = {});
 
 // ----- writing -----
 

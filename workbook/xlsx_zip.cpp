@@ -1,6 +1,8 @@
 #include "workbook/xlsx_zip.h"
 
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 
 #include "platform/runtime/parallel.h"
 #include "workbook/failure.h"
+#include "workbook/source_stamp.h"
 
 namespace quillary::workbook::xlsx {
 
@@ -124,7 +127,69 @@ ZipArchive::ZipArchive(std::string_view data, std::uint64_t partLimit, std::uint
   }
 }
 
+ZipArchive::ZipArchive(std::shared_ptr<const HeldArchive> held) : entries_(held->Entries()), held_(std::move(held)) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].name, i);
+}
+
+namespace {
+
+// A file without a name in `folder` holding `data`, open for reading; -1 where none can
+// be made.
+int UnnamedCopy(const std::filesystem::path& folder, std::string_view data) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  for (std::size_t put = 0; put < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + put, data.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return -1;
+    }
+    put += static_cast<std::size_t>(n);
+  }
+  return fd;
+}
+
+}  // namespace
+
+HeldArchive::HeldArchive(const std::filesystem::path& path, std::string_view data, const ZipArchive& zip)
+    : path_(path), entries_(zip.Entries()) {
+  std::error_code ec;
+  fd_ = UnnamedCopy(std::filesystem::absolute(path, ec).parent_path(), data);
+  if (fd_ < 0) fd_ = UnnamedCopy(std::filesystem::temp_directory_path(ec), data);
+  if (fd_ < 0) throw Failure("cannot keep the bytes of '" + path.string() + "' on disk");
+  digests_.reserve(entries_.size());
+  for (const ZipEntry& e : entries_) digests_.push_back(ContentDigest(zip.RawData(e)));
+}
+
+HeldArchive::~HeldArchive() { ::close(fd_); }
+
+void HeldArchive::ReadRaw(std::size_t i, std::string& out) const {
+  const ZipEntry& e = entries_[i];
+  const auto read = [&](std::uint64_t at, std::size_t size) {
+    out.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::pread(fd_, out.data() + got, size - got, static_cast<off_t>(at + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  bool same = read(e.localOffset, kLocalHeader) && Reader{out}.U32(0) == kLocalSig;
+  if (same) {
+    const std::uint64_t start = e.localOffset + kLocalHeader + Reader{out}.U16(26) + Reader{out}.U16(28);
+    same = read(start, static_cast<std::size_t>(e.compressedSize)) && ContentDigest(out) == digests_[i];
+  }
+  if (!same) throw Failure(ChangedSinceLoaded(path_));
+}
+
 std::string_view ZipArchive::RawData(const ZipEntry& e) const {
+  if (held_) {
+    held_->ReadRaw(index_.at(e.name), raw_);
+    return raw_;
+  }
   const Reader r{data_};
   if (r.U32(e.localOffset) != kLocalSig) Damaged("the part '" + e.name + "' does not start where its entry says");
   const std::uint64_t start = e.localOffset + kLocalHeader + r.U16(e.localOffset + 26) + r.U16(e.localOffset + 28);
@@ -132,6 +197,16 @@ std::string_view ZipArchive::RawData(const ZipEntry& e) const {
     Damaged("the part '" + e.name + "' runs past the end of the file (is the file cut short?)");
   }
   return data_.substr(start, e.compressedSize);
+}
+
+std::vector<std::string> ZipArchive::RawBlocks(const ZipEntry& e) const {
+  std::vector<std::string> blocks(1);
+  if (held_) {
+    held_->ReadRaw(index_.at(e.name), blocks.front());
+  } else {
+    blocks.front().assign(RawData(e));
+  }
+  return blocks;
 }
 
 std::uint64_t ZipArchive::FirstRoom(std::string_view name) const {

@@ -39,11 +39,16 @@ struct ZipEntry {
   std::uint64_t localOffset = 0;
 };
 
+class HeldArchive;
+
 // A zip archive held in memory. Raises Failure for what is not a readable zip archive,
 // for encrypted parts and for parts or an archive over the limits.
 class ZipArchive {
  public:
   ZipArchive(std::string_view data, std::uint64_t partLimit = kPartLimit, std::uint64_t archiveLimit = kArchiveLimit);
+  // The archive `held` keeps on disk, its parts read as they are needed (one at a time:
+  // what RawData gives is good until its next call).
+  explicit ZipArchive(std::shared_ptr<const HeldArchive> held);
 
   const std::vector<ZipEntry>& Entries() const { return entries_; }
   bool Has(std::string_view name) const { return index_.contains(std::string(name)); }
@@ -66,11 +71,43 @@ class ZipArchive {
   void ReadPieces(std::string_view name, std::size_t chunk, const std::function<void(std::string_view)>& use) const;
   // The raw bytes of the entry's data (compressed), for copying it into another archive.
   std::string_view RawData(const ZipEntry& entry) const;
+  // The same in blocks that ZipWriter::Add lays in its archive as they are: a part read
+  // from a held file is not copied once more.
+  std::vector<std::string> RawBlocks(const ZipEntry& entry) const;
 
  private:
   std::string_view data_;
   std::vector<ZipEntry> entries_;
   std::map<std::string, std::size_t> index_;
+  std::shared_ptr<const HeldArchive> held_;
+  mutable std::string raw_;  // the part last read from the held file
+};
+
+// The bytes of an archive read from a file, kept on disk rather than in memory, so that
+// its parts can be read again as they are needed: in a file of their own that has no
+// name (beside the file where its folder allows, else in the temporary folder), which
+// nothing else can write and which goes when it is released. What another program does
+// to the file it was read from since does not reach it. A part whose data does not read
+// as it did (by its digest) is refused.
+class HeldArchive {
+ public:
+  // `data`: the bytes just read from `path`; `zip`: those bytes read as an archive.
+  // Raises Failure when no such file can be made.
+  HeldArchive(const std::filesystem::path& path, std::string_view data, const ZipArchive& zip);
+  ~HeldArchive();
+  HeldArchive(const HeldArchive&) = delete;
+  HeldArchive& operator=(const HeldArchive&) = delete;
+
+  const std::vector<ZipEntry>& Entries() const { return entries_; }
+  // The data (compressed) of Entries()[i] into `out`. Raises Failure, saying that the file
+  // changed since it was loaded, when it is not what it was.
+  void ReadRaw(std::size_t i, std::string& out) const;
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  std::vector<ZipEntry> entries_;
+  std::vector<std::uint64_t> digests_;  // of each entry's data
 };
 
 // A part's entry with its data deflated, in blocks laid end to end.

@@ -18,7 +18,8 @@ xl::Workbook& LoadXlsx(xl::memory::MemoryApplication&, const std::filesystem::pa
   NoXlsx(file.string());
 }
 
-xl::Workbook& LoadXlsxData(xl::memory::MemoryApplication&, std::string_view, const std::string& name, Notes&) {
+xl::Workbook& LoadXlsxData(xl::memory::MemoryApplication&, std::string_view, const std::string& name, Notes&,
+                           const std::filesystem::path&) {
   NoXlsx(name);
 }
 

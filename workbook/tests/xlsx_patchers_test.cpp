@@ -50,8 +50,8 @@ TEST(XlsxPatchers, SheetDataKeepsTheRowsOtherAttributes) {
   sheet.Range(u"A3").SetValue(Variant(true));
   sheet.SetFormat(xl::Area{1, 3, 1, 3}, xl::FormatKey::FontBold, true);
   LoadedPackage package;
-  package.chars = u"shared";
-  package.spans = {{0, 6}};
+  package.stringsPart = "xl/sharedStrings.xml";
+  package.bytes = MakeZip({{package.stringsPart, "<sst><si><t>shared</t></si></sst>"}});
   LoadedSheet loaded;
   loaded.rowAttributes[1] = {" spans=\"1:3\" x14ac:dyDescent=\"0.25\"", "", 0, false};
   loaded.rowAttributes[2] = {" outlineLevel=\"1\"", "", 0, false};

@@ -1879,6 +1879,27 @@ TEST_F(Xlsx, AChartSheetStaysInTheFile) {
   EXPECT_EQ(saved.Read("xl/worksheets/sheet2.xml").find("tabSelected"), std::string::npos);
 }
 
+// A sheet whose selection alone the run changed keeps its rows as the file wrote them,
+// byte for byte, around the view written anew.
+TEST_F(Xlsx, ASheetWhoseViewAloneChangedKeepsItsRowsAsWritten) {
+  const std::string rows =
+      R"(<row r="1" spans="1:2" x14ac:dyDescent="0.25"><c r="A1" t="inlineStr"><is><t xml:space="preserve"> a </t>)"
+      R"(</is></c><!-- a note --><c r="B1"><v>1</v></c></row>)"
+      "\n  <row r=\"3\"><c r=\"A3\" s=\"0\"><v>3</v></c></row>";
+  const std::string sheet = Sheet(
+      R"(<sheetViews><sheetView workbookViewId="0"><selection activeCell="A1" sqref="A1"/></sheetView>)"
+      R"(</sheetViews><sheetData>)" +
+      rows + "</sheetData><pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"0\" footer=\"0\"/>");
+  WriteText(dir / "view.xlsx", Workbook(OneSheetBook(), {sheet}));
+  xl::Workbook& book = Load(*app, dir / "view.xlsx");
+  book.ActiveSheet().Range(u"B3").Select();
+  SaveXlsx(book, dir / "view.xlsx", notes);
+  const std::string bytes = ReadText(dir / "view.xlsx");
+  const std::string saved = xlsx::ZipArchive(bytes).Read("xl/worksheets/sheet1.xml");
+  EXPECT_NE(saved.find("<sheetData>" + rows + "</sheetData><pageMargins"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"(activeCell="B3")"), std::string::npos) << saved;
+}
+
 // A sheet's custom views hold selections, page set-ups and filters of their own: none
 // of them is the sheet's.
 TEST_F(Xlsx, ACustomViewIsNotTheSheetsOwn) {
@@ -1949,6 +1970,55 @@ TEST(PartDeflater, APartMadeAPieceAtATimeReadsBackWhole) {
   }
 }
 
+// A workbook loaded from an xlsx file writes the parts the run did not change as the
+// file held them when it was loaded, whatever became of the file since: written over in
+// place, replaced, removed, or saved over by the workbook itself.
+TEST_F(Xlsx, ASaveCopiesThePartsAsLoadedWhateverBecameOfTheFile) {
+  const std::string unknown = "the bytes of a part this program does not know";
+  std::string file;
+  {
+    const std::string made =
+        Workbook(OneSheetBook(), {Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")});
+    const xlsx::ZipArchive zip(made);
+    xlsx::ZipWriter w;
+    for (const xlsx::ZipEntry& e : zip.Entries()) w.Add(e, zip.RawData(e));
+    w.AddDeflated("custom/kept.bin", unknown);
+    file = w.Finish();
+  }
+  enum class Then { kWrittenInPlace, kReplaced, kRemoved, kSavedOver };
+  for (const Then then : {Then::kWrittenInPlace, Then::kReplaced, Then::kRemoved, Then::kSavedOver}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    const fs::path loaded = dir / "loaded.xlsx", copy = dir / "copy.xlsx";
+    WriteText(loaded, file);
+    fs::remove(copy);
+    xl::Workbook& book = Load(*app, loaded);
+    book.ActiveSheet().Range(u"A2").SetValue(2.0);
+    switch (then) {
+      case Then::kWrittenInPlace: {
+        std::fstream out(loaded, std::ios::binary | std::ios::in | std::ios::out);
+        out << std::string(file.size(), 'x');
+        break;
+      }
+      case Then::kReplaced:
+        WriteText(dir / "other.xlsx", "another file");
+        fs::rename(dir / "other.xlsx", loaded);
+        break;
+      case Then::kRemoved: fs::remove(loaded); break;
+      case Then::kSavedOver:
+        SaveXlsx(book, loaded, notes);
+        book.ActiveSheet().Range(u"A3").SetValue(3.0);
+        break;
+    }
+    SaveXlsx(book, copy, notes);
+    const std::string bytes = ReadText(copy);
+    EXPECT_EQ(xlsx::ZipArchive(bytes).Read("custom/kept.bin"), unknown);
+    auto other = xl::memory::CreateApplication();
+    xl::Worksheet& saved = Load(*other, copy).ActiveSheet();
+    EXPECT_EQ(saved.Range(u"A1").Value(), Variant(1.0));
+    EXPECT_EQ(saved.Range(u"A2").Value(), Variant(2.0));
+  }
+}
+
 // A package written in pieces has the digest of its bytes laid end to end, however
 // they are cut (empty pieces, pieces shorter than a step of the digest, a word that
 // runs over several pieces).
@@ -1968,6 +2038,70 @@ TEST(PackagePieces, ThePiecesDigestIsTheWholes) {
     EXPECT_EQ(ContentDigest(pieces), ContentDigest(whole)) << cuts.size() << " cuts";
   }
   EXPECT_EQ(ContentDigest(std::vector<std::string>{"", ""}), ContentDigest(""));
+}
+
+// A file read a piece at a time has the digest of its bytes when it holds as many as
+// told, and none when it holds more or fewer or cannot be read.
+TEST(PackagePieces, AFilesDigestIsItsBytesWhenItHoldsTheSizeTold) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{5} << 19) + 3; ++i) bytes += std::to_string(i * 7919) + ",";
+  const fs::path file = dir / "f.bin";
+  WriteText(file, bytes);
+  struct Case {
+    fs::path path;
+    std::uintmax_t size;
+    std::optional<std::uint64_t> digest;
+  };
+  for (const Case& c : {Case{file, bytes.size(), ContentDigest(bytes)}, Case{file, bytes.size() - 1, std::nullopt},
+                        Case{file, bytes.size() + 1, std::nullopt}, Case{dir / "none", 0, std::nullopt},
+                        Case{dir.Path(), 0, std::nullopt}}) {
+    EXPECT_EQ(FileDigest(c.path, c.size), c.digest) << c.path << " " << c.size;
+  }
+}
+
+// A sheet part read without its rows is the part with nothing inside its sheetData
+// element, however the pieces it is inflated in cut it, and the rows are what the
+// element held; a part without one is read whole, and one whose sheetData does not end
+// is refused.
+TEST(SheetPartWithoutRows, IsThePartWithAnEmptySheetData) {
+  const std::string ns = R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+  const std::string row = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>sheetData</t></is></c></row>)";
+  // Rows that end across the second piece of 1 MiB a part is inflated in.
+  const std::string head = "<worksheet" + ns + "><sheetData>";
+  std::string many;
+  while (head.size() + many.size() + row.size() < (std::size_t{2} << 20) - 5) many += row;
+  many.append((std::size_t{2} << 20) - 5 - head.size() - many.size(), ' ');
+  struct Case {
+    std::string part, expected, rows;
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?>\n<worksheet" + ns + "><sheetViews><sheetView/></sheetViews><sheetData>" + row + row +
+           "</sheetData><pageMargins/></worksheet>",
+       "<?xml version=\"1.0\"?>\n<worksheet" + ns +
+           "><sheetViews><sheetView/></sheetViews><sheetData></sheetData><pageMargins/></worksheet>",
+       row + row},
+      {"<x:worksheet xmlns:x=\"m\"><!-- <x:sheetData>" + row + "</x:sheetData> --><x:cols><x:col/></x:cols>" +
+           "<x:sheetData a='>'>" + row + "</x:sheetData ></x:worksheet>",
+       "<x:worksheet xmlns:x=\"m\"><!-- <x:sheetData>" + row + "</x:sheetData> --><x:cols><x:col/></x:cols>" +
+           "<x:sheetData a='>'></x:sheetData ></x:worksheet>",
+       row},
+      {head + many + "</sheetData><extLst/></worksheet>", head + "</sheetData><extLst/></worksheet>", many},
+      {"<worksheet" + ns + "><sheetData/><sheetData>" + row + "</sheetData></worksheet>",
+       "<worksheet" + ns + "><sheetData/><sheetData>" + row + "</sheetData></worksheet>", ""},
+      {"<worksheet" + ns + "><dimension ref=\"A1\"/></worksheet>",
+       "<worksheet" + ns + "><dimension ref=\"A1\"/></worksheet>", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string file = xlsx::MakeZip({{"s.xml", c.part}});
+    std::string rows;
+    EXPECT_EQ(xlsx::WithoutSheetData(xlsx::ZipArchive(file), "s.xml", [&](std::string_view r) { rows += r; }),
+              c.expected)
+        << c.part.substr(0, 200);
+    EXPECT_TRUE(rows == c.rows) << c.part.substr(0, 200);
+  }
+  const std::string cut = xlsx::MakeZip({{"s.xml", head + many}});
+  EXPECT_THROW(xlsx::WithoutSheetData(xlsx::ZipArchive(cut), "s.xml"), Failure);
 }
 
 // What a handler of XmlReader is given, written out: tags with their attributes, text.

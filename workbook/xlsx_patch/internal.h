@@ -167,6 +167,11 @@ class Parts {
   // names compare case-insensitively, so a new part must differ from both.
   bool Has(const std::string& part) const;
   std::string Read(const std::string& part) const;
+  // A sheet part with nothing inside its sheetData element, its rows never held whole.
+  std::string ReadWithoutRows(const std::string& part) const;
+  // A sheet part read by ReadWithoutRows and edited since, with the rows the part holds
+  // put back into its sheetData element.
+  std::string WithRows(const std::string& part, std::string edited) const;
   void Put(const std::string& part, std::string data);
   // A part deflated as it was made.
   void Put(const std::string& part, DeflatedPart data);
@@ -254,6 +259,8 @@ class SharedIndex {
 
  private:
   const LoadedPackage& p_;
+  bool read_ = false;
+  SharedStrings strings_;
   std::unordered_map<TextView, std::uint32_t> map_;
 };
 

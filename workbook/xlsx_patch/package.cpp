@@ -19,6 +19,28 @@ std::string Parts::Read(const std::string& part) const {
   if (removed_.contains(part)) return {};
   return zip_.Read(part, false);
 }
+std::string Parts::ReadWithoutRows(const std::string& part) const {
+  if (replaced_.contains(part) || deflated_.contains(part) || removed_.contains(part) || !zip_.Has(part)) {
+    return Read(part);
+  }
+  return WithoutSheetData(zip_, part);
+}
+std::string Parts::WithRows(const std::string& part, std::string edited) const {
+  if (replaced_.contains(part) || deflated_.contains(part) || removed_.contains(part) || !zip_.Has(part)) {
+    return edited;
+  }
+  const Root root = RootOf(edited, part);
+  for (const Element& e : Children(edited, root.element.contentBegin, root.element.contentEnd, part)) {
+    if (e.name != "sheetData") continue;
+    std::string whole;
+    whole.reserve(edited.size() + zip_.Size(part));
+    whole.append(edited, 0, e.contentBegin);
+    WithoutSheetData(zip_, part, [&](std::string_view rows) { whole.append(rows); });
+    whole.append(edited, e.contentBegin);
+    return whole;
+  }
+  return edited;
+}
 void Parts::Put(const std::string& part, std::string data) {
   Putting(part);
   deflated_.erase(part);
@@ -59,7 +81,7 @@ std::vector<std::string> Parts::Zip() {
     if (replaced_.contains(e.name) || deflated_.contains(e.name)) {
       add(e.name);
     } else {
-      w.Add(e, zip_.RawData(e));
+      w.Add(e, zip_.RawBlocks(e));
     }
   }
   for (const std::string& part : added_) add(part);

@@ -127,7 +127,7 @@ void PatchSheet(Writing& w, const SheetPlan& p, const std::string& part, std::st
   if (p.page) PutPageSetup(xml, part, sp, PrintedPage(p.layout.pageSetup), PrintedPage(p.was->pageSetup));
   PutView(xml, part, sp, p.selection ? &p.layout : nullptr, tabSelected);
   if (!p.cells) {
-    w.parts.Put(part, std::move(xml));
+    w.parts.Put(part, w.parts.WithRows(part, std::move(xml)));
     return;
   }
   const std::size_t at = xml.find(mark);
@@ -156,7 +156,7 @@ std::string PutSheets(Writing& w, const std::vector<SheetPlan>& plans, const She
     const std::string part = SheetPart(w, p, bp, nextSheetId, tag);
     sheetsXml += tag;
     for (const std::size_t at : places.keptAfter[i + 1]) sheetsXml += sheetTags[at];
-    std::string xml = w.parts.Read(part);
+    std::string xml = w.parts.ReadWithoutRows(part);
     const std::string sp = RootOf(xml, part).prefix;
     const bool wasSelected = TabSelected(xml, part);
     // The tab selected: the active sheet's alone.
@@ -165,6 +165,8 @@ std::string PutSheets(Writing& w, const std::vector<SheetPlan>& plans, const She
           selected != wasSelected))
       continue;
     anyCells = anyCells || p.cells;
+    // Cells of the rows are kept as they stand.
+    if (p.cells && p.loaded && !p.loaded->keptCells.empty()) xml = w.parts.Read(part);
     try {
       PatchSheet(w, p, part, std::move(xml), sp, selected != wasSelected ? std::optional(selected) : std::nullopt,
                  100 + static_cast<long>(i));
@@ -248,7 +250,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
   std::vector<SheetPlan> plans = PlanSheets(book, from, lost);
   if (!lost.empty() && !evenLosing) return std::nullopt;
 
-  const ZipArchive zip(from.bytes, UINT64_MAX, UINT64_MAX);
+  const ZipArchive zip = from.Archive();
   Parts parts(zip);
   const std::set<std::string> reachableBefore = parts.Reachable();
   const std::string stylesPart = StylesPartOf(parts, from);

@@ -42,12 +42,13 @@ std::string NewSheetXml() {
 }
 
 std::optional<std::uint32_t> SharedIndex::Find(TextView t) {
-  if (p_.spans.empty()) return std::nullopt;
-  if (map_.empty()) {
-    map_.reserve(p_.spans.size());
-    for (std::size_t i = 0; i < p_.spans.size(); ++i) {
-      map_.emplace(TextView(p_.chars).substr(p_.spans[i].first, p_.spans[i].second), static_cast<std::uint32_t>(i));
-    }
+  if (!read_) {
+    // Read again from the package as the first text is looked up: the workbook keeps
+    // no copy of them.
+    read_ = true;
+    strings_ = ReadSharedStrings(p_.Archive(), p_.stringsPart);
+    map_.reserve(strings_.spans.size());
+    for (std::size_t i = 0; i < strings_.spans.size(); ++i) map_.emplace(strings_.At(i), static_cast<std::uint32_t>(i));
   }
   const auto it = map_.find(t);
   return it == map_.end() ? std::nullopt : std::optional(it->second);

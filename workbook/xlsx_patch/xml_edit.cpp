@@ -16,18 +16,9 @@ void Unreadable(std::string_view part) {
 
 // The end of the tag that starts at `at` ('<'), after its '>'; quotes are skipped.
 std::size_t TagEnd(std::string_view xml, std::size_t at, std::string_view part) {
-  char quote = 0;
-  for (std::size_t i = at + 1; i < xml.size(); ++i) {
-    const char c = xml[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      return i + 1;
-    }
-  }
-  Unreadable(part);
+  const std::size_t end = TagEndIn(xml, at);
+  if (end == std::string_view::npos) Unreadable(part);
+  return end;
 }
 
 std::string_view LocalName(std::string_view qname) {
