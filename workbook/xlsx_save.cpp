@@ -291,9 +291,12 @@ std::string UnwrittenNote(const fs::path& source, const fs::path& saved) {
       .append(Listed(missing));
 }
 
-void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
-  // Where it writes, told before a link is followed: a link the workbook was read
-  // through leads to the file it led to (the link stays a link), any other is refused.
+namespace {
+
+// Where a save to `file` writes, told before a link is followed: a link the workbook was
+// read through leads to the file it led to (the link stays a link), any other is
+// refused; a folder, or a file in no folder, is refused too.
+fs::path SaveTarget(xl::Workbook& book, const fs::path& file) {
   const fs::path target = WhereToSave(book, file);
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(file, ec)) && !fs::exists(target, ec)) {
@@ -304,24 +307,13 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
     throw Failure("cannot save to '" + target.string() + "': the folder '" + target.parent_path().string() +
                   "' does not exist");
   }
-  // One save at a time writes into the folder, from its first look at the file to the
-  // new file in its place: a second save of the file waits, then finds it changed.
-  const FolderLock lock(target.parent_path(), FolderLock::Use::kSave);
-  SaveStepReached(SaveStep::kLocked);
-  // The file the workbook was read from (or last saved to) is written over only as it was
-  // then: what another program wrote there since is not lost.
-  if (std::string why = ChangedSinceRead(book, {target}); !why.empty()) {
-    throw Failure("cannot save to '" + target.string() + "': " + why);
-  }
-  // The package the workbook came from, with what the run changed written into it;
-  // written anew (below) only when the run changed what cannot be written into it.
-  const LoadedPackage* origin = OriginOf(book);
-  // The name says the kind of file: an .xlsm keeps the macros the workbook was loaded
-  // with, a .xlsx holds none.
-  const bool macros = IsXlsmPath(target);
-  // Sheets of the file whose columns the run inserted or deleted: the file's style
-  // records, tables, conditional formats, validation and chart references on them stay
-  // where they were and no longer line up with the cells.
+  return target;
+}
+
+// Why the file's sheets whose columns the run inserted or deleted no longer line up with
+// what the file holds beside their cells (style records, tables, conditional formats,
+// validation and chart references stay where they were); "" when there are none.
+std::string ColumnsMovedWhy(xl::Workbook& book, const LoadedPackage* origin) {
   std::vector<std::string> moved;
   for (long i = 1; origin != nullptr && i <= book.Sheets().Count(); ++i) {
     const auto& sheet = dynamic_cast<const xl::memory::FileSheet&>(book.Sheets().Item(i));
@@ -329,30 +321,22 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
                                       [&](const LoadedSheet& l) { return l.sheet == &sheet; });
     if (fromFile && sheet.ColumnsMoved()) moved.push_back(std::string("'").append(U8(sheet.Name())).append("'"));
   }
-  const std::string movedWhy =
-      moved.empty() ? std::string()
-                    : "the columns of sheet " + Listed(moved) +
-                          " were inserted or deleted, and what the file holds of them beside their cells (style "
-                          "records, tables, conditional formats, data validation, chart references) would stay where "
-                          "it was";
-  if (!moved.empty() && fs::exists(target, ec)) {
-    throw Failure("cannot save over '" + target.string() + "': " + movedWhy + ". Save to another name");
-  }
-  // A file there that the workbook was not loaded from (or that changed since) holds
-  // what the workbook does not: it is not written over when it holds what would be lost.
-  if (fs::exists(target, ec) &&
-      (origin == nullptr || FileDigest(target, origin->size) != std::optional(origin->digest))) {
-    RefuseToLoseWhatTheFileHolds(target);
-  }
-  Notes found;
-  if (!moved.empty()) found.push_back(movedWhy + ": check them in the saved file");
-  // What the rewritten parts of sheets the run changed cannot keep of them (rich text
-  // runs in a sheetData, outline levels in a cols element): a file holding it is not
-  // written over; a save to another name goes on, and says what the new file lacks.
+  if (moved.empty()) return {};
+  return "the columns of sheet " + Listed(moved) +
+         " were inserted or deleted, and what the file holds of them beside their cells (style records, tables, "
+         "conditional formats, data validation, chart references) would stay where it was";
+}
+
+// The package to write, in pieces, with what the run changed written into the one the
+// workbook came from; what that cannot keep is said in `found`, or refuses a save over
+// a file that holds it (a save to another name goes on).
+std::vector<std::string> PackageToWrite(xl::Workbook& book, const fs::path& target, bool macros, Notes& found) {
+  std::error_code ec;
+  const bool over = fs::exists(target, ec);
   std::vector<std::string> lost;
   std::optional<std::vector<std::string>> patched;
   try {
-    patched = PatchedPackage(book, macros, found, lost, /*evenLosing=*/!fs::exists(target, ec));
+    patched = PatchedPackage(book, macros, found, lost, /*evenLosing=*/!over);
   } catch (const Failure& f) {
     throw Failure("cannot save to '" + target.string() + "': " + f.what());
   }
@@ -366,8 +350,13 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
     found.push_back("it lacks what the workbook's file holds beside the cells or columns the run changed: " +
                     Listed(lost));
   }
-  // What a save that was killed left beside the target goes first; the file of a save
-  // under way in another process is locked by it and stays.
+  return std::move(*patched);
+}
+
+// Removes what a save that was killed left beside the target; the file of a save under
+// way in another process is locked by it and stays.
+void RemoveStaleSaves(const fs::path& target) {
+  std::error_code ec;
   const std::string stale = SavingPrefix(target);
   for (const auto& entry : fs::directory_iterator(target.parent_path(), ec)) {
     const std::string name = entry.path().filename().string();
@@ -380,7 +369,79 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
     fs::remove(entry.path(), ec);
     if (other >= 0) ::close(other);
   }
-  std::string pattern = (target.parent_path() / (stale + "XXXXXX.xlsx")).string();
+}
+
+// Writes `pieces` into the locked file `fd` at `temp` and puts it in the target's place,
+// checking once more, as late as it can be, that the target is as the workbook last saw
+// it; the workbook then records the new file as the one it was saved to. `keep` is set
+// when a failure leaves another program's file at `temp`.
+void WriteAndReplace(xl::Workbook& book, const fs::path& file, const fs::path& target, int fd, const fs::path& temp,
+                     const std::vector<std::string>& pieces, bool& keep) {
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    for (const std::string& piece : pieces) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    out.close();
+    if (!out) throw Failure(std::string("cannot write the file: ") + std::strerror(errno));
+  }
+  // mkstemps makes the file private: the saved workbook keeps the permissions of the
+  // file it replaces, or gets those of a new file that the workbook's own allow.
+  if (const std::optional<unsigned> mode = SavedMode(book, target)) ::fchmod(fd, static_cast<mode_t>(*mode));
+  // On the disk before it takes the target's place, so that a crash leaves the old
+  // file or the new one, never an empty one.
+  if (::fsync(fd) != 0) throw Failure(std::string("cannot write the file: ") + std::strerror(errno));
+  // What the file holds once saved: the next save over it checks it against this.
+  std::uintmax_t size = 0;
+  for (const std::string& piece : pieces) size += piece.size();
+  const std::uint64_t digest = ContentDigest(pieces);
+  // Making the package took time. What is there now is what the new file replaces; a
+  // write of another program after this look is seen as the file takes its place.
+  if (std::string why = ChangedSinceRead(book, {target}); !why.empty()) throw Failure(why);
+  const std::optional<Identity> looked = IdentityOf(target);
+  SaveStepReached(SaveStep::kReplacing);
+  Replace(temp, target, looked, keep);
+  std::error_code ec;
+  fs::remove(temp, ec);  // the file taken out of its place, if any
+  RecordSaved(book, {StampOf(target, size, digest)}, file);
+  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+}
+
+}  // namespace
+
+void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
+  const fs::path target = SaveTarget(book, file);
+  // One save at a time writes into the folder, from its first look at the file to the
+  // new file in its place: a second save of the file waits, then finds it changed.
+  const FolderLock lock(target.parent_path(), FolderLock::Use::kSave);
+  SaveStepReached(SaveStep::kLocked);
+  // The file the workbook was read from (or last saved to) is written over only as it was
+  // then: what another program wrote there since is not lost.
+  if (std::string why = ChangedSinceRead(book, {target}); !why.empty()) {
+    throw Failure("cannot save to '" + target.string() + "': " + why);
+  }
+  // The package the workbook came from, with what the run changed written into it.
+  const LoadedPackage* origin = OriginOf(book);
+  std::error_code ec;
+  const std::string movedWhy = ColumnsMovedWhy(book, origin);
+  if (!movedWhy.empty() && fs::exists(target, ec)) {
+    throw Failure("cannot save over '" + target.string() + "': " + movedWhy + ". Save to another name");
+  }
+  // A file there that the workbook was not loaded from (or that changed since) holds
+  // what the workbook does not: it is not written over when it holds what would be lost.
+  if (fs::exists(target, ec) &&
+      (origin == nullptr || FileDigest(target, origin->size) != std::optional(origin->digest))) {
+    RefuseToLoseWhatTheFileHolds(target);
+  }
+  Notes found;
+  if (!movedWhy.empty()) found.push_back(movedWhy + ": check them in the saved file");
+  // The name says the kind of file: an .xlsm keeps the macros the workbook was loaded
+  // with, a .xlsx holds none.
+  const std::vector<std::string> pieces = PackageToWrite(book, target, IsXlsmPath(target), found);
+  RemoveStaleSaves(target);
+  std::string pattern = (target.parent_path() / (SavingPrefix(target) + "XXXXXX.xlsx")).string();
   const int fd = ::mkstemps(pattern.data(), 5);
   if (fd < 0) {
     throw Failure("cannot save to '" + target.string() + "': cannot make a file beside it: " + std::strerror(errno));
@@ -395,36 +456,7 @@ void SaveXlsx(xl::Workbook& book, const fs::path& file, Notes& notes) {
   const fs::path temp = pattern;
   bool keep = false;  // `temp` holds another program's file
   try {
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      for (const std::string& piece : *patched) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-      out.close();
-      if (!out) throw Failure(std::string("cannot write the file: ") + std::strerror(errno));
-    }
-    // mkstemps makes the file private: the saved workbook keeps the permissions of the
-    // file it replaces, or gets those of a new file that the workbook's own allow.
-    if (const std::optional<unsigned> mode = SavedMode(book, target)) ::fchmod(fd, static_cast<mode_t>(*mode));
-    // On the disk before it takes the target's place, so that a crash leaves the old
-    // file or the new one, never an empty one.
-    if (::fsync(fd) != 0) throw Failure(std::string("cannot write the file: ") + std::strerror(errno));
-    // What the file holds once saved: the next save over it checks it against this.
-    std::uintmax_t size = 0;
-    for (const std::string& piece : *patched) size += piece.size();
-    const std::uint64_t digest = ContentDigest(*patched);
-    // Once more, as late as it can be: making the package took time. What is there now
-    // is what the new file replaces; a write of another program after this look is seen
-    // as the file takes its place.
-    if (std::string why = ChangedSinceRead(book, {target}); !why.empty()) throw Failure(why);
-    const std::optional<Identity> looked = IdentityOf(target);
-    SaveStepReached(SaveStep::kReplacing);
-    Replace(temp, target, looked, keep);
-    fs::remove(temp, ec);  // the file taken out of its place, if any
-    RecordSaved(book, {StampOf(target, size, digest)}, file);
-    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-      ::fsync(folder);
-      ::close(folder);
-    }
+    WriteAndReplace(book, file, target, fd, temp, pieces, keep);
     for (std::string& n : found) notes.push_back(std::string("'").append(target.string()).append("': ").append(n));
   } catch (const Failure& f) {
     if (!keep) fs::remove(temp, ec);

@@ -267,116 +267,147 @@ std::size_t ElementEnd(std::string_view xml, std::string_view qname, std::size_t
 
 }  // namespace
 
-std::string WithoutSheetData(const ZipArchive& zip, std::string_view part,
-                             const std::function<void(std::string_view)>& held) {
-  // The part as it comes, the rows left out: first the head, searched for the start tag
-  // of the sheetData element; then the rows, searched for its end tag and dropped; then
-  // the rest.
-  enum class Stage { kHead, kRows, kRest } stage = Stage::kHead;
-  std::string out, rows;
-  std::size_t at = 0;  // where the search of the head goes on
-  bool inRoot = false;
-  std::string qname;  // sheetData's name as its start tag writes it
-  std::size_t j = 0;  // where the search of the rows goes on
-  int depth = 1;
-  // The head searched from `at`: the rows begin after the end of `out`, which is cut
-  // there (true); false while more must come.
-  const auto searchHead = [&]() {
+namespace {
+
+// A sheet part as it comes, a piece at a time, its rows left out: first the head,
+// searched for the start tag of the sheetData element; then the rows, searched for its
+// end tag and handed to `held` (when set) rather than kept; then the rest.
+class RowlessPart {
+ public:
+  explicit RowlessPart(const std::function<void(std::string_view)>& held) : held_(held) {}
+
+  void Take(std::string_view piece) {
+    switch (stage_) {
+      case Stage::kHead:
+        out_.append(piece);
+        if (SearchHead()) SearchRows();
+        break;
+      case Stage::kRows:
+        rows_.append(piece);
+        SearchRows();
+        break;
+      case Stage::kRest: out_.append(piece); break;
+    }
+  }
+  // Whether the part ended inside its rows.
+  bool InRows() const { return stage_ == Stage::kRows; }
+  std::string& Out() { return out_; }
+
+ private:
+  enum class Stage { kHead, kRows, kRest };
+
+  // The head searched from `at_`: the rows begin after the end of `out_`, which is cut
+  // there (true); false while more must come, or when the part holds no rows.
+  bool SearchHead() {
     for (;;) {
-      const std::size_t i = out.find('<', at);
+      const std::size_t i = out_.find('<', at_);
       if (i == std::string::npos) {
-        at = out.size();
+        at_ = out_.size();
         return false;
       }
-      if (out.size() - i < 4) return false;
-      std::string_view x(out);
+      if (out_.size() - i < 4) return false;
+      const std::string_view x(out_);
       if (x.compare(i, 4, "<!--") == 0) {
-        const std::size_t e = out.find("-->", i);
+        const std::size_t e = out_.find("-->", i);
         if (e == std::string::npos) return false;
-        at = e + 3;
+        at_ = e + 3;
         continue;
       }
       const std::size_t end = TagEndIn(x, i);
       if (end == std::string_view::npos) return false;
       if (x.compare(i, 2, "<?") == 0 || x.compare(i, 2, "<!") == 0 || x.compare(i, 2, "</") == 0) {
-        if (x[i + 1] == '/') stage = Stage::kRest;  // the root ends: no rows to leave out
-        at = end;
-        if (stage == Stage::kRest) return false;
-        continue;
-      }
-      std::size_t n = i + 1;
-      while (n < end && !NameEnds(x[n])) ++n;
-      const std::string_view name = x.substr(i + 1, n - i - 1);
-      const bool empty = x[end - 2] == '/';
-      if (!inRoot) {
-        inRoot = true;
-        at = end;
-        if (empty) stage = Stage::kRest;
-        if (empty) return false;
-        continue;
-      }
-      const std::size_t colon = name.find(':');
-      const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
-      if (local == "sheetData" && empty) {
-        stage = Stage::kRest;
+        at_ = end;
+        if (x[i + 1] != '/') continue;
+        stage_ = Stage::kRest;  // the root ends: no rows to leave out
         return false;
       }
-      if (local == "sheetData") {
-        qname = std::string(name);
-        rows = out.substr(end);
-        out.resize(end);
-        stage = Stage::kRows;
-        return true;
-      }
-      if (empty) {
-        at = end;
-        continue;
-      }
-      std::size_t from = end;
-      int open = 1;
-      const std::size_t close = ElementEnd(x, name, from, open);
-      if (close == std::string_view::npos) return false;  // searched again once more has come
-      const std::size_t closeEnd = TagEndIn(x, close);
-      if (closeEnd == std::string_view::npos) return false;
-      at = closeEnd;
+      const std::optional<bool> found = StartTag(x, i, end);
+      if (found) return *found;
     }
-  };
-  // The rows searched for the end of the element: what follows it goes to `out`.
-  const auto searchRows = [&]() {
-    const std::size_t close = ElementEnd(rows, qname, j, depth);
+  }
+
+  // The start tag at `i`, ending at `end`: true where it opens sheetData (its rows
+  // begin), false where the part has no rows to leave out or more must come, nothing
+  // where the search goes on.
+  std::optional<bool> StartTag(std::string_view x, std::size_t i, std::size_t end) {
+    std::size_t n = i + 1;
+    while (n < end && !NameEnds(x[n])) ++n;
+    const std::string_view name = x.substr(i + 1, n - i - 1);
+    const bool empty = x[end - 2] == '/';
+    if (!inRoot_) {
+      inRoot_ = true;
+      at_ = end;
+      if (!empty) return std::nullopt;
+      stage_ = Stage::kRest;
+      return false;
+    }
+    const std::size_t colon = name.find(':');
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    if (local == "sheetData" && empty) {
+      stage_ = Stage::kRest;
+      return false;
+    }
+    if (local == "sheetData") {
+      qname_ = std::string(name);
+      rows_ = out_.substr(end);
+      out_.resize(end);
+      stage_ = Stage::kRows;
+      return true;
+    }
+    if (empty) {
+      at_ = end;
+      return std::nullopt;
+    }
+    std::size_t from = end;
+    int open = 1;
+    const std::size_t close = ElementEnd(x, name, from, open);
+    if (close == std::string_view::npos) return false;  // searched again once more has come
+    const std::size_t closeEnd = TagEndIn(x, close);
+    if (closeEnd == std::string_view::npos) return false;
+    at_ = closeEnd;
+    return std::nullopt;
+  }
+
+  // The rows searched for the end of the element: what follows it goes to `out_`.
+  void SearchRows() {
+    const std::size_t close = ElementEnd(rows_, qname_, j_, depth_);
     if (close == std::string_view::npos) {
       // What lies before the search's place is no longer needed, but for the few bytes
       // an end tag's name is read after.
-      const std::size_t keep = 2 + qname.size();
-      if (j > keep) {
-        if (held) held(std::string_view(rows).substr(0, j - keep));
-        rows.erase(0, j - keep);
-        j = keep;
+      const std::size_t keep = 2 + qname_.size();
+      if (j_ > keep) {
+        if (held_) held_(std::string_view(rows_).substr(0, j_ - keep));
+        rows_.erase(0, j_ - keep);
+        j_ = keep;
       }
       return;
     }
-    if (held) held(std::string_view(rows).substr(0, close));
-    out.append(rows, close);
-    rows.clear();
-    stage = Stage::kRest;
-  };
-  zip.ReadPieces(part, std::size_t{1} << 20, [&](std::string_view piece) {
-    switch (stage) {
-      case Stage::kHead:
-        out.append(piece);
-        if (searchHead()) searchRows();
-        break;
-      case Stage::kRows:
-        rows.append(piece);
-        searchRows();
-        break;
-      case Stage::kRest: out.append(piece); break;
-    }
-  });
-  if (stage == Stage::kRows) {
+    if (held_) held_(std::string_view(rows_).substr(0, close));
+    out_.append(rows_, close);
+    rows_.clear();
+    stage_ = Stage::kRest;
+  }
+
+  const std::function<void(std::string_view)>& held_;
+  Stage stage_ = Stage::kHead;
+  std::string out_, rows_;
+  std::size_t at_ = 0;  // where the search of the head goes on
+  bool inRoot_ = false;
+  std::string qname_;  // sheetData's name as its start tag writes it
+  std::size_t j_ = 0;  // where the search of the rows goes on
+  int depth_ = 1;
+};
+
+}  // namespace
+
+std::string WithoutSheetData(const ZipArchive& zip, std::string_view part,
+                             const std::function<void(std::string_view)>& held) {
+  RowlessPart rowless(held);
+  zip.ReadPieces(part, std::size_t{1} << 20, [&](std::string_view piece) { rowless.Take(piece); });
+  if (rowless.InRows()) {
     throw Failure("cannot write into the part '" + std::string(part) + "': its XML is not as expected");
   }
-  return out;
+  return std::move(rowless.Out());
 }
 
 void AppendEscaped(std::string& out, std::string_view s, bool attribute) {
