@@ -2761,6 +2761,30 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     }
   }
   if (!goneRels.empty()) bookRels = WithoutRels(bookRels, goneRels, bookRelsPart);
+  // The file's active tab is a sheet the workbook does not hold and the run made another
+  // sheet active: that sheet's tab is no longer selected (two selected tabs open as a
+  // group of sheets).
+  if (from.activeElsewhere >= 0 && !activeElsewhere) {
+    const auto rel = bookRelMap.find(relIdOf(sheetTags[static_cast<std::size_t>(from.activeElsewhere)]));
+    if (rel != bookRelMap.end() && !rel->second.external && parts.Has(rel->second.target)) {
+      const std::string& part = rel->second.target;
+      std::string xml = parts.Read(part);
+      const Root root = RootOf(xml, part);
+      for (const Element& e : Children(xml, root.element.contentBegin, root.element.contentEnd, part)) {
+        if (e.name != "sheetViews") continue;
+        const auto views = Children(xml, e.contentBegin, e.contentEnd, part);
+        if (views.empty()) break;
+        const std::size_t begin = views[0].begin, tagEnd = TagEnd(xml, begin, part);
+        const std::string tag = xml.substr(begin, tagEnd - begin);
+        const std::string unselected = SetAttr(tag, "tabSelected", std::nullopt);
+        if (unselected != tag) {
+          xml.replace(begin, tag.size(), unselected);
+          parts.Put(part, std::move(xml));
+        }
+        break;
+      }
+    }
+  }
   {
     // The workbook part is typed as the kind of file the name says: with macros (an
     // .xlsm) or without.
