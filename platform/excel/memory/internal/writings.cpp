@@ -68,13 +68,15 @@ void Writings::GatherRun() {
   runs_.emplace(first, Run{last, kind != 0});
 }
 
-void Writings::DropFromRuns(std::uint32_t lo, std::uint32_t hi) {
+template <class Visit>
+void Writings::CutRuns(std::uint32_t lo, std::uint32_t hi, Visit&& visit) {
   auto it = runs_.upper_bound(lo);
   if (it != runs_.begin() && std::prev(it)->second.last >= lo) --it;
   while (it != runs_.end() && it->first <= hi) {
     const std::uint32_t first = it->first;
     const Run run = it->second;
     it = runs_.erase(it);
+    visit(std::max(first, lo), std::min(run.last, hi), run.quoted);
     if (first < lo) runs_.emplace_hint(it, first, Run{lo - 1, run.quoted});
     if (run.last > hi) it = std::next(runs_.emplace_hint(it, hi + 1, run));
   }
@@ -110,7 +112,7 @@ std::optional<CellWriting> Writings::At(long row) {
 void Writings::Drop(long lo, long hi) {
   if (Empty() || hi < 1) return;
   const auto from = static_cast<std::uint32_t>(std::max(lo, 1L)), to = static_cast<std::uint32_t>(hi);
-  if (!runs_.empty()) DropFromRuns(from, to);
+  if (!runs_.empty()) CutRuns(from, to, [](std::uint32_t, std::uint32_t, bool) {});
   if (entries_.size() == dropped_) return;
   Settle();
   if (entries_.front().row > to || entries_.back().row < from) return;
@@ -132,19 +134,11 @@ void Writings::Move(long row1, std::span<const std::uint32_t> newRow) {
     if (e.row >= first && e.row <= last) e.row = first + newRow[e.row - first];
   }
   // The rows of runs the sort moved get writings of their own at their new rows.
-  auto it = runs_.upper_bound(first);
-  if (it != runs_.begin() && std::prev(it)->second.last >= first) --it;
-  while (it != runs_.end() && it->first <= last) {
-    const std::uint32_t runFirst = it->first;
-    const Run run = it->second;
-    it = runs_.erase(it);
-    const std::uint32_t kind = run.quoted ? kQuoted : 0;
-    for (std::uint32_t r = std::max(runFirst, first); r <= std::min(run.last, last); ++r) {
-      entries_.push_back({first + newRow[r - first], static_cast<std::uint32_t>(chars_.size()), kind});
+  CutRuns(first, last, [&](std::uint32_t lo, std::uint32_t hi, bool quoted) {
+    for (std::uint32_t r = lo; r <= hi; ++r) {
+      entries_.push_back({first + newRow[r - first], static_cast<std::uint32_t>(chars_.size()), quoted ? kQuoted : 0});
     }
-    if (runFirst < first) runs_.emplace_hint(it, runFirst, Run{first - 1, run.quoted});
-    if (run.last > last) it = std::next(runs_.emplace_hint(it, last + 1, run));
-  }
+  });
   inOrder_ = false;
 }
 

@@ -54,8 +54,10 @@ class Writings {
   // Puts a writing without a text at `row` into a run that ends just before it or
   // begins just after it; false when there is none of the same writing.
   bool JoinRun(std::uint32_t row, bool quoted);
-  // Takes the rows lo..hi out of the runs.
-  void DropFromRuns(std::uint32_t lo, std::uint32_t hi);
+  // Takes the rows lo..hi out of the runs, calling visit(from, to, quoted) for each band
+  // of them taken.
+  template <class Visit>
+  void CutRuns(std::uint32_t lo, std::uint32_t hi, Visit&& visit);
   // Makes a run of the last kRunRows entries where they are rows one after another of
   // the same writing without a text.
   void GatherRun();
