@@ -2761,11 +2761,12 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
     }
   }
   if (!goneRels.empty()) bookRels = WithoutRels(bookRels, goneRels, bookRelsPart);
-  // The file's active tab is a sheet the workbook does not hold and the run made another
-  // sheet active: that sheet's tab is no longer selected (two selected tabs open as a
-  // group of sheets).
-  if (from.activeElsewhere >= 0 && !activeElsewhere) {
-    const auto rel = bookRelMap.find(relIdOf(sheetTags[static_cast<std::size_t>(from.activeElsewhere)]));
+  // Where the active tab is a worksheet, the tab selected is its alone: a sheet the
+  // workbook does not hold (the file's active tab, before the run made a worksheet
+  // active) is selected no more, as two selected tabs open as a group of sheets.
+  for (std::size_t at = 0; at < order.size() && !activeElsewhere; ++at) {
+    if (order[at] >= 0) continue;
+    const auto rel = bookRelMap.find(relIdOf(sheetTags[at]));
     if (rel != bookRelMap.end() && !rel->second.external && parts.Has(rel->second.target)) {
       const std::string& part = rel->second.target;
       std::string xml = parts.Read(part);
