@@ -1171,6 +1171,28 @@ TEST_F(WorkbookIo, HowAFieldWasWrittenFollowsItsCell) {
   EXPECT_EQ(ReadText(dir / "euro" / "euro.csv"), "Part,Price,Note\r\nR1,\"1,5\",\"x;y\"\r\n");
 }
 
+// A file that quotes every field keeps its quotes down the rows a sort moves and around
+// the cells the run changed, which alone are written anew.
+TEST_F(WorkbookIo, AFileQuotedThroughoutKeepsItsQuotesWhereTheRunLeftItsCells) {
+  std::string csv;
+  for (int r = 1; r <= 12; ++r) csv += "\"" + std::to_string(r) + "\",\"P" + std::to_string(r) + "\"\r\n";
+  WriteText(dir / "quoted.csv", csv);
+  xl::Worksheet& sheet = Load(*app, {dir / "quoted.csv"}).ActiveSheet();
+  const xl::Range key = sheet.Range(u"A3");
+  sheet.Range(u"A3:B10").Sort({.Key1 = &key, .Order1 = xl::xlDescending});
+  sheet.Range(u"B5").SetValue(Variant(u"P8"));  // what it holds after the sort
+  sheet.Range(u"A12").SetValue(Variant(u"R12"));
+  Save(sheet.Parent(), dir / "out");
+  std::string expected;
+  for (int r = 1; r <= 12; ++r) {
+    const int was = r >= 3 && r <= 10 ? 13 - r : r;
+    const std::string a = r == 12 ? "R12" : "\"" + std::to_string(was) + "\"";
+    const std::string b = r == 5 ? "P8" : "\"P" + std::to_string(was) + "\"";
+    expected += a + "," + b + "\r\n";
+  }
+  EXPECT_EQ(ReadText(dir / "out" / "quoted.csv"), expected);
+}
+
 // Only text loads as a CSV file: a package among several files, a binary file in a
 // folder of CSV files, a UTF-16 sheet file of a workbook folder and text named .xlsx are
 // refused, naming the file; so is a pipe, with what it is.

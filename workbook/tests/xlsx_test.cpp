@@ -1877,6 +1877,19 @@ TEST_F(Xlsx, AChartSheetStaysInTheFile) {
   EXPECT_NE(at(R"(<definedName name="n" localSheetId="3">)"), std::string::npos) << xml;
   EXPECT_EQ(saved.Read("xl/chartsheets/sheet1.xml"), chart);
   EXPECT_EQ(saved.Read("xl/worksheets/sheet2.xml").find("tabSelected"), std::string::npos);
+
+  // Another worksheet made active: its tab alone is selected, the chart sheet's no more
+  // (two selected tabs open as a group of sheets).
+  auto again = xl::memory::CreateApplication();
+  xl::memory::FileBook& b2 = Load(*again, dir / "chart.xlsx");
+  b2.Sheets().Item(u"Data").Activate();
+  SaveXlsx(b2, dir / "chart.xlsx", notes);
+  const std::string bytes2 = ReadText(dir / "chart.xlsx");
+  const xlsx::ZipArchive saved2(bytes2);
+  EXPECT_NE(saved2.Read("xl/workbook.xml").find(R"(activeTab="1")"), std::string::npos);
+  EXPECT_EQ(saved2.Read("xl/chartsheets/sheet1.xml").find("tabSelected"), std::string::npos)
+      << saved2.Read("xl/chartsheets/sheet1.xml");
+  EXPECT_NE(saved2.Read("xl/worksheets/sheet1.xml").find(R"(tabSelected="1")"), std::string::npos);
 }
 
 // A sheet whose selection alone the run changed keeps its rows as the file wrote them,

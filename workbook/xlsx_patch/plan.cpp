@@ -238,6 +238,33 @@ void RemoveUnreachable(Writing& w, const std::set<std::string>& reachableBefore)
   if (!w.contentTypes.empty()) w.contentTypes = WithoutOverrides(std::move(w.contentTypes), gone);
 }
 
+// Where the active tab is a worksheet, the tab selected is its alone: a sheet the
+// workbook does not hold (the file's active tab, before the run made a worksheet
+// active) is selected no more, as two selected tabs open as a group of sheets.
+void UnselectKeptSheets(Writing& w, const ZipArchive& zip, const std::vector<std::string>& sheetTags) {
+  const auto bookRels = ReadRels(zip, w.from.bookPart);
+  for (std::size_t at = 0; at < w.from.order.size(); ++at) {
+    if (w.from.order[at] >= 0) continue;
+    const auto rel = bookRels.find(Attr(sheetTags[at], "id"));
+    if (rel == bookRels.end() || rel->second.external || !w.parts.Has(rel->second.target)) continue;
+    const std::string& part = rel->second.target;
+    std::string xml = w.parts.Read(part);
+    for (const Element& e : RootChildren(xml, part)) {
+      if (e.name != "sheetViews") continue;
+      const auto views = Children(xml, e.contentBegin, e.contentEnd, part);
+      if (views.empty()) break;
+      const std::size_t begin = views[0].begin, tagEnd = TagEnd(xml, begin, part);
+      const std::string tag = xml.substr(begin, tagEnd - begin);
+      const std::string unselected = SetAttr(tag, "tabSelected", std::nullopt);
+      if (unselected != tag) {
+        xml.replace(begin, tag.size(), unselected);
+        w.parts.Put(part, std::move(xml));
+      }
+      break;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace patch
 
@@ -280,6 +307,7 @@ std::optional<std::vector<std::string>> PatchedPackage(xl::Workbook& book, bool 
 
   const std::set<std::string> goneRels = GoneBookRels(zip, from, places, sheetTags, anyCells, withMacros, notes);
   if (!goneRels.empty()) w.bookRels = WithoutRels(w.bookRels, goneRels, w.bookRelsPart);
+  if (!activeElsewhere) UnselectKeptSheets(w, zip, sheetTags);
   TypeBookPart(w.contentTypes, from.bookPart, withMacros);
   if (BookFingerprint(book) != from.book || !goneRels.empty()) {
     PutChild(bookXml, from.bookPart, kBookOrder, "sheets", sheetsXml);
