@@ -27,8 +27,9 @@
 // Each quillary run's output (standard output, and standard error without the phase
 // lines) is hashed; at the sizes listed in kReference the hash must be the one recorded
 // from the program before its storage was reworked, so that a faster program that
-// writes anything else fails the bench. Any run that does not exit 0 fails it too (exit
-// status 1).
+// writes anything else fails the bench. Any run that does not exit with the workload's
+// status (0, or 1 where the list holds duplicates, which quillary reports as a fault of
+// the data; a reference build may exit 0 there) fails it too (exit status 1).
 //
 // One more run with QUILLARY_PHASES=1 gives the phase breakdown, from the times at which
 // the program and its spreadsheet enter and leave their timed steps: load (reading the
@@ -86,11 +87,12 @@ struct Workload {
   std::vector<Text> (*make)(std::int64_t);
   std::vector<std::string> options;  // quillary get's options after the range
   const char* floorMode;             // what the floor program does with the Items
+  int status;                        // quillary's exit status: 1 where the list holds duplicates
 };
 
 const Workload kWorkloads[] = {
-    {"countindex", &bench::ReferenceItems, {}, "--designators"},
-    {"ignoreindex", &bench::DuplicateNames, {"--ignore-index", "--sort"}, "--names"},
+    {"countindex", &bench::ReferenceItems, {}, "--designators", 0},
+    {"ignoreindex", &bench::DuplicateNames, {"--ignore-index", "--sort"}, "--names", 1},
 };
 
 // The output hashes of the program before the rework of the sheet's storage. Those of
@@ -227,7 +229,7 @@ std::string ExitText(int status) {
   return "status " + std::to_string(status);
 }
 
-bool Succeeded(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+bool Succeeded(int status, int expected = 0) { return WIFEXITED(status) && WEXITSTATUS(status) == expected; }
 
 bool IsPhaseLine(const std::string& line) { return line.starts_with("quillary: phase "); }
 
@@ -327,7 +329,8 @@ bool Run(const std::string& quillary, const std::string& reference, const std::s
   std::vector<double> sTimes, fTimes;
   const auto runQuillary = [&](ProgramRuns& pr, const std::vector<std::string>& env) {
     const ProcessFigures q = RunProcess(command(pr.path), out, errors, env);
-    if (!Succeeded(q.status)) {
+    // A build from before duplicates were reported as a fault of the data exits 0 for them.
+    if (!Succeeded(q.status, w.status) && !(pr.path == reference && Succeeded(q.status))) {
       ok = false;
       pr.failure += "; FAILED (" + ExitText(q.status) + ")";
     }
