@@ -17,6 +17,7 @@
 
 #include "platform/runtime/parallel.h"
 #include "workbook/failure.h"
+#include "workbook/save_transaction.h"
 #include "workbook/source_stamp.h"
 
 namespace quillary::workbook::xlsx {
@@ -166,23 +167,28 @@ HeldArchive::~HeldArchive() { ::close(fd_); }
 
 void HeldArchive::ReadRaw(std::size_t i, std::string& out) const {
   const ZipEntry& e = entries_[i];
+  // Nothing but this process writes the copy: bytes that differ, or that cannot be read,
+  // are the disk's fault, and the file it was made from may well be gone.
+  const auto failed = [&](const std::string& why) {
+    throw Failure("the copy of " + QuotedPath(path_) + " kept since it was loaded does not read as it did (" + why +
+                  "); nothing was written. Load the file again");
+  };
   const auto read = [&](std::uint64_t at, std::size_t size) {
     out.resize(size);
     std::size_t got = 0;
     while (got < size) {
       const ssize_t n = ::pread(fd_, out.data() + got, size - got, static_cast<off_t>(at + got));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0) failed(std::strerror(errno));
+      if (n == 0) failed("it is cut short");
       got += static_cast<std::size_t>(n);
     }
-    return true;
   };
-  bool same = read(e.localOffset, kLocalHeader) && Reader{out}.U32(0) == kLocalSig;
-  if (same) {
-    const std::uint64_t start = e.localOffset + kLocalHeader + Reader{out}.U16(26) + Reader{out}.U16(28);
-    same = read(start, static_cast<std::size_t>(e.compressedSize)) && ContentDigest(out) == digests_[i];
-  }
-  if (!same) throw Failure(ChangedSinceLoaded(path_));
+  read(e.localOffset, kLocalHeader);
+  if (Reader{out}.U32(0) != kLocalSig) failed("its bytes changed");
+  const std::uint64_t start = e.localOffset + kLocalHeader + Reader{out}.U16(26) + Reader{out}.U16(28);
+  read(start, static_cast<std::size_t>(e.compressedSize));
+  if (ContentDigest(out) != digests_[i]) failed("its bytes changed");
 }
 
 std::string_view ZipArchive::RawData(const ZipEntry& e) const {

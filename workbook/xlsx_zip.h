@@ -99,8 +99,8 @@ class HeldArchive {
   HeldArchive& operator=(const HeldArchive&) = delete;
 
   const std::vector<ZipEntry>& Entries() const { return entries_; }
-  // The data (compressed) of Entries()[i] into `out`. Raises Failure, saying that the file
-  // changed since it was loaded, when it is not what it was.
+  // The data (compressed) of Entries()[i] into `out`. Raises Failure, saying that the
+  // copy failed, when it cannot be read or is not what it was.
   void ReadRaw(std::size_t i, std::string& out) const;
 
  private:

@@ -2032,6 +2032,49 @@ TEST_F(Xlsx, ASaveCopiesThePartsAsLoadedWhateverBecameOfTheFile) {
   }
 }
 
+// The copy a loaded workbook keeps of its file, damaged or cut short under it (a disk
+// that fails): a save refuses, and says so of the copy, not that another program wrote
+// the file, which a save to another name would not mend.
+TEST_F(Xlsx, ASaveFromADamagedCopyOfTheFileSaysTheCopyFailed) {
+  const std::string made =
+      Workbook(OneSheetBook(), {Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")});
+  enum class Damage { kWrittenOver, kCutShort };
+  for (const Damage damage : {Damage::kWrittenOver, Damage::kCutShort}) {
+    SCOPED_TRACE(static_cast<int>(damage));
+    const fs::path loaded = dir / "loaded.xlsx", copy = dir / "copy.xlsx";
+    WriteText(loaded, made);
+    auto own = xl::memory::CreateApplication();
+    xl::Workbook& book = Load(*own, loaded);
+    book.ActiveSheet().Range(u"A2").SetValue(2.0);
+    // The copy is the file of no name in the loaded file's folder that this process holds.
+    int held = -1;
+    for (const auto& link : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      const std::string target = fs::read_symlink(link.path(), ec).string();
+      if (!ec && target.starts_with(fs::canonical(dir.Path()).string() + "/#") && target.ends_with(" (deleted)")) {
+        held = ::open(link.path().c_str(), O_RDWR | O_CLOEXEC);
+      }
+    }
+    ASSERT_GE(held, 0) << "no copy of the file is held beside it";
+    if (damage == Damage::kWrittenOver) {
+      const std::string junk(made.size(), 'x');
+      ASSERT_EQ(::pwrite(held, junk.data(), junk.size(), 0), static_cast<ssize_t>(junk.size()));
+    } else {
+      ASSERT_EQ(::ftruncate(held, 40), 0);
+    }
+    ::close(held);
+    try {
+      SaveXlsx(book, copy, notes);
+      ADD_FAILURE() << "saved from a damaged copy";
+    } catch (const Failure& f) {
+      const std::string what = f.what();
+      EXPECT_EQ(what.find("changed since it was loaded"), std::string::npos) << what;
+      EXPECT_NE(what.find("the copy of '" + loaded.string() + "' kept since it was loaded"), std::string::npos) << what;
+    }
+    EXPECT_FALSE(fs::exists(copy));
+  }
+}
+
 // A package written in pieces has the digest of its bytes laid end to end, however
 // they are cut (empty pieces, pieces shorter than a step of the digest, a word that
 // runs over several pieces).
