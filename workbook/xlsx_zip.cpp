@@ -155,12 +155,14 @@ int UnnamedCopy(const std::filesystem::path& folder, std::string_view data) {
 
 HeldArchive::HeldArchive(const std::filesystem::path& path, std::string_view data, const ZipArchive& zip)
     : path_(path), entries_(zip.Entries()) {
+  // The digests first: a part whose data cannot be found throws before the copy is made,
+  // which a constructor that throws would not close.
+  digests_.reserve(entries_.size());
+  for (const ZipEntry& e : entries_) digests_.push_back(ContentDigest(zip.RawData(e)));
   std::error_code ec;
   fd_ = UnnamedCopy(std::filesystem::absolute(path, ec).parent_path(), data);
   if (fd_ < 0) fd_ = UnnamedCopy(std::filesystem::temp_directory_path(ec), data);
   if (fd_ < 0) throw Failure("cannot keep the bytes of '" + path.string() + "' on disk");
-  digests_.reserve(entries_.size());
-  for (const ZipEntry& e : entries_) digests_.push_back(ContentDigest(zip.RawData(e)));
 }
 
 HeldArchive::~HeldArchive() { ::close(fd_); }

@@ -2032,6 +2032,45 @@ TEST_F(Xlsx, ASaveCopiesThePartsAsLoadedWhateverBecameOfTheFile) {
   }
 }
 
+// The descriptors (under /proc/self/fd) of the files of no name in `folder` that this
+// process holds: the copies loaded workbooks keep of their files.
+std::vector<fs::path> HeldCopies(const fs::path& folder) {
+  std::vector<fs::path> held;
+  const std::string prefix = fs::canonical(folder).string() + "/#";
+  for (const auto& link : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(link.path(), ec).string();
+    if (!ec && target.starts_with(prefix) && target.ends_with(" (deleted)")) held.push_back(link.path());
+  }
+  return held;
+}
+
+// A package whose part no load reads is damaged (its data is not where its entry says):
+// the workbook loads, and holds no copy of the file, nor leaves one behind once it goes.
+TEST_F(Xlsx, AFileWithADamagedPartNoLoadReadsLeavesNoCopyHeld) {
+  std::string file;
+  {
+    const std::string made =
+        Workbook(OneSheetBook(), {Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")});
+    const xlsx::ZipArchive zip(made);
+    xlsx::ZipWriter w;
+    for (const xlsx::ZipEntry& e : zip.Entries()) w.Add(e, zip.RawData(e));
+    w.AddDeflated("custom/broken.bin", "a part nothing reads");
+    file = w.Finish();
+  }
+  const std::vector<xlsx::ZipEntry> entries = xlsx::ZipArchive(file).Entries();
+  for (const xlsx::ZipEntry& e : entries) {
+    if (e.name == "custom/broken.bin") file[static_cast<std::size_t>(e.localOffset)] = 'Q';
+  }
+  const fs::path loaded = dir / "loaded.xlsx";
+  WriteText(loaded, file);
+  {
+    auto own = xl::memory::CreateApplication();
+    EXPECT_EQ(Load(*own, loaded).ActiveSheet().Range(u"A1").Value(), Variant(1.0));
+  }
+  EXPECT_EQ(HeldCopies(dir.Path()), std::vector<fs::path>{});
+}
+
 // The copy a loaded workbook keeps of its file, damaged or cut short under it (a disk
 // that fails): a save refuses, and says so of the copy, not that another program wrote
 // the file, which a save to another name would not mend.
@@ -2046,16 +2085,10 @@ TEST_F(Xlsx, ASaveFromADamagedCopyOfTheFileSaysTheCopyFailed) {
     auto own = xl::memory::CreateApplication();
     xl::Workbook& book = Load(*own, loaded);
     book.ActiveSheet().Range(u"A2").SetValue(2.0);
-    // The copy is the file of no name in the loaded file's folder that this process holds.
-    int held = -1;
-    for (const auto& link : fs::directory_iterator("/proc/self/fd")) {
-      std::error_code ec;
-      const std::string target = fs::read_symlink(link.path(), ec).string();
-      if (!ec && target.starts_with(fs::canonical(dir.Path()).string() + "/#") && target.ends_with(" (deleted)")) {
-        held = ::open(link.path().c_str(), O_RDWR | O_CLOEXEC);
-      }
-    }
-    ASSERT_GE(held, 0) << "no copy of the file is held beside it";
+    const std::vector<fs::path> copies = HeldCopies(dir.Path());
+    ASSERT_EQ(copies.size(), 1U) << "no copy of the file is held beside it";
+    const int held = ::open(copies.front().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
     if (damage == Damage::kWrittenOver) {
       const std::string junk(made.size(), 'x');
       ASSERT_EQ(::pwrite(held, junk.data(), junk.size(), 0), static_cast<ssize_t>(junk.size()));
