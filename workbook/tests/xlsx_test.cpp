@@ -1983,21 +1983,24 @@ TEST(PartDeflater, APartMadeAPieceAtATimeReadsBackWhole) {
   }
 }
 
+// A workbook of one sheet whose A1 holds 1, with a part `name` that this program does not
+// know holding `data`.
+std::string OneCellBookWith(const std::string& name, const std::string& data) {
+  const std::string made =
+      Workbook(OneSheetBook(), {Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")});
+  const xlsx::ZipArchive zip(made);
+  xlsx::ZipWriter w;
+  for (const xlsx::ZipEntry& e : zip.Entries()) w.Add(e, zip.RawData(e));
+  w.AddDeflated(name, data);
+  return w.Finish();
+}
+
 // A workbook loaded from an xlsx file writes the parts the run did not change as the
 // file held them when it was loaded, whatever became of the file since: written over in
 // place, replaced, removed, or saved over by the workbook itself.
 TEST_F(Xlsx, ASaveCopiesThePartsAsLoadedWhateverBecameOfTheFile) {
   const std::string unknown = "the bytes of a part this program does not know";
-  std::string file;
-  {
-    const std::string made =
-        Workbook(OneSheetBook(), {Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")});
-    const xlsx::ZipArchive zip(made);
-    xlsx::ZipWriter w;
-    for (const xlsx::ZipEntry& e : zip.Entries()) w.Add(e, zip.RawData(e));
-    w.AddDeflated("custom/kept.bin", unknown);
-    file = w.Finish();
-  }
+  const std::string file = OneCellBookWith("custom/kept.bin", unknown);
   enum class Then { kWrittenInPlace, kReplaced, kRemoved, kSavedOver };
   for (const Then then : {Then::kWrittenInPlace, Then::kReplaced, Then::kRemoved, Then::kSavedOver}) {
     SCOPED_TRACE(static_cast<int>(then));
@@ -2048,16 +2051,7 @@ std::vector<fs::path> HeldCopies(const fs::path& folder) {
 // A package whose part no load reads is damaged (its data is not where its entry says):
 // the workbook loads, and holds no copy of the file, nor leaves one behind once it goes.
 TEST_F(Xlsx, AFileWithADamagedPartNoLoadReadsLeavesNoCopyHeld) {
-  std::string file;
-  {
-    const std::string made =
-        Workbook(OneSheetBook(), {Sheet(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)")});
-    const xlsx::ZipArchive zip(made);
-    xlsx::ZipWriter w;
-    for (const xlsx::ZipEntry& e : zip.Entries()) w.Add(e, zip.RawData(e));
-    w.AddDeflated("custom/broken.bin", "a part nothing reads");
-    file = w.Finish();
-  }
+  std::string file = OneCellBookWith("custom/broken.bin", "a part nothing reads");
   const std::vector<xlsx::ZipEntry> entries = xlsx::ZipArchive(file).Entries();
   for (const xlsx::ZipEntry& e : entries) {
     if (e.name == "custom/broken.bin") file[static_cast<std::size_t>(e.localOffset)] = 'Q';
