@@ -96,6 +96,17 @@ for file in "${files[@]}"; do
   status=0
   "${emulator[@]}" "$quillary" run --verbose --echo "${through[@]}" "$file" "$folder" <"/dev/null" >"$work/out" 2>"$work/err" ||
     status=$?
+  # Under Wine a run now and then ends at once, printing nothing, with status 1 (about
+  # one full pass of the Windows scenarios in five, a different scenario each time; the
+  # cause is not known yet). Such a run goes once more, and the log says so; a run that
+  # prints nothing twice fails as any other.
+  if ((${#emulator[@]})) && ((status != 0)) && [[ ! -s "$work/out" && ! -s "$work/err" ]]; then
+    echo "scenario.sh: $name: the run under ${emulator[*]} printed nothing (status $status); it runs once more" >&2
+    rm -rf "$folder" && mkdir "$folder"
+    status=0
+    "${emulator[@]}" "$quillary" run --verbose --echo "${through[@]}" "$file" "$folder" <"/dev/null" >"$work/out" 2>"$work/err" ||
+      status=$?
+  fi
   tidy "$folder" "$work/out"
   tidy "$folder" "$work/err"
   for stream in out err; do
