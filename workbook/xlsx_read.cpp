@@ -1755,7 +1755,8 @@ xl::Workbook& LoadXlsx(xl::memory::MemoryApplication& app, const fs::path& file,
   if (!in || ec) throw Failure("cannot read '" + file.string() + "'");
   xl::Workbook& book = LoadXlsxData(app, data, file.string(), notes, file);
   const fs::path named[] = {file};
-  SetSource(book, {StampOf(file, data)}, named);
+  // The load took the file's digest already.
+  SetSource(book, {StampOf(file, data.size(), OriginOf(book)->digest)}, named);
   return book;
 }
 

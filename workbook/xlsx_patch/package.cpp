@@ -181,17 +181,21 @@ std::string WithoutRels(std::string xml, const std::set<std::string>& ids, std::
 
 // The content types with the overrides of the given parts removed.
 std::string WithoutOverrides(std::string xml, const std::set<std::string>& parts) {
-  const std::string_view part = "[Content_Types].xml";
+  const std::string_view part = kContentTypesPart;
   const Root root = RootOf(xml, part);
   const std::vector<Element> kids = Children(xml, root.element.contentBegin, root.element.contentEnd, part);
-  for (std::size_t i = kids.size(); i-- > 0;) {
-    const std::string_view tag = std::string_view(xml).substr(kids[i].begin, kids[i].end - kids[i].begin);
-    const std::string name = Attr(tag, "PartName");
-    if (kids[i].name == "Override" && name.starts_with('/') && parts.contains(name.substr(1))) {
-      xml.erase(kids[i].begin, kids[i].end - kids[i].begin);
-    }
+  // Copied once, without them, as WithoutRels does.
+  std::string out;
+  out.reserve(xml.size());
+  std::size_t from = 0;
+  for (const Element& k : kids) {
+    const std::string name = Attr(std::string_view(xml).substr(k.begin, k.end - k.begin), "PartName");
+    if (k.name != "Override" || !name.starts_with('/') || !parts.contains(name.substr(1))) continue;
+    out.append(xml, from, k.begin - from);
+    from = k.end;
   }
-  return xml;
+  out.append(xml, from);
+  return out;
 }
 
 // A relationship id that `rels` does not use yet.

@@ -156,7 +156,10 @@ std::string PutSheets(Writing& w, const std::vector<SheetPlan>& plans, const She
     const std::string part = SheetPart(w, p, bp, nextSheetId, tag);
     sheetsXml += tag;
     for (const std::size_t at : places.keptAfter[i + 1]) sheetsXml += sheetTags[at];
-    std::string xml = w.parts.ReadWithoutRows(part);
+    // A sheet whose cells are written anew while some of its rows' cells are kept as they
+    // stand is read whole; any other without its rows, which stay where they are.
+    std::string xml =
+        p.cells && p.loaded && !p.loaded->keptCells.empty() ? w.parts.Read(part) : w.parts.ReadWithoutRows(part);
     const std::string sp = RootOf(xml, part).prefix;
     const bool wasSelected = TabSelected(xml, part);
     // The tab selected: the active sheet's alone.
@@ -165,8 +168,6 @@ std::string PutSheets(Writing& w, const std::vector<SheetPlan>& plans, const She
           selected != wasSelected))
       continue;
     anyCells = anyCells || p.cells;
-    // Cells of the rows are kept as they stand.
-    if (p.cells && p.loaded && !p.loaded->keptCells.empty()) xml = w.parts.Read(part);
     try {
       PatchSheet(w, p, part, std::move(xml), sp, selected != wasSelected ? std::optional(selected) : std::nullopt,
                  100 + static_cast<long>(i));
