@@ -213,11 +213,7 @@ int main(int argc, char** argv) {
                 "get load", "get rest s");
     for (const std::int64_t n : sizes) {
       auto app = xl::memory::CreateApplication();
-      xl::Workbook& book = app->AddWorkbook(xl::memory::GridSize::Large);
-      std::vector<Variant> values;
-      for (Text& t : bench::ReferenceItems(n)) values.emplace_back(std::move(t));
-      book.Sheets().Item(1).WriteValues({1, 1, static_cast<long>(n), 1}, values);
-      values.clear();
+      xl::Workbook& book = MakeBook(*app, n, 1);
       for (const char* format : {"csv", "xlsx"}) {
         const fs::path target = scratch / (std::string("book") + (format == std::string("xlsx") ? ".xlsx" : ""));
         auto start = Clock::now();

@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Walk(xml, root.element.contentBegin, root.element.contentEnd, 4);
     std::string edited = xml;
     PutChild(edited, kPart, kSheetOrder, "cols", "<" + root.prefix + "cols/>");
-    // (A part whose processing instructions hold markup may hide what was put in.)
+    // What was put in is found again, but in a part whose processing instructions,
+    // comments or CDATA sections (whole or cut short) may hide it.
+    const bool hiding = xml.find("<?", 1) != std::string::npos || xml.find("<!") != std::string::npos;
+    Check(hiding || !ChildText(edited, kPart, "cols").empty());
     if (!ChildText(edited, kPart, "cols").empty()) {
       PutChild(edited, kPart, kSheetOrder, "cols", "");
       Check(ChildText(edited, kPart, "cols").empty());

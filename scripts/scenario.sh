@@ -85,6 +85,11 @@ tidy() {
   sed -i "s|$pattern|\${1}|g" "$file"
 }
 
+# One run of the scenario `file`'s script into `folder`, its streams into $work/out and $work/err.
+play() {
+  "${emulator[@]}" "$quillary" run --verbose --echo "${through[@]}" "$file" "$folder" <"/dev/null" >"$work/out" 2>"$work/err"
+}
+
 failed=0
 passed=0
 updated=0
@@ -94,8 +99,7 @@ for file in "${files[@]}"; do
   folder="$work/files"
   rm -rf "$folder" && mkdir "$folder"
   status=0
-  "${emulator[@]}" "$quillary" run --verbose --echo "${through[@]}" "$file" "$folder" <"/dev/null" >"$work/out" 2>"$work/err" ||
-    status=$?
+  play || status=$?
   # Under Wine a run now and then ends at once, printing nothing, with status 1 (about
   # one full pass of the Windows scenarios in five, a different scenario each time; the
   # cause is not known yet). Such a run goes once more, and the log says so; a run that
@@ -104,8 +108,7 @@ for file in "${files[@]}"; do
     echo "scenario.sh: $name: the run under ${emulator[*]} printed nothing (status $status); it runs once more" >&2
     rm -rf "$folder" && mkdir "$folder"
     status=0
-    "${emulator[@]}" "$quillary" run --verbose --echo "${through[@]}" "$file" "$folder" <"/dev/null" >"$work/out" 2>"$work/err" ||
-      status=$?
+    play || status=$?
   fi
   tidy "$folder" "$work/out"
   tidy "$folder" "$work/err"
